@@ -1,0 +1,67 @@
+// The program's own error numbers, carried by one exception type, and the
+// handler that logs a failure to ERROR.LOG and ends the run.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace quelvan {
+
+class Console;
+class FileSystem;
+
+namespace error {
+constexpr int illegal_function_call = 5;
+constexpr int out_of_memory = 7;
+constexpr int bad_file_name_or_number = 52;
+constexpr int file_not_found = 53;
+constexpr int device_io_error = 57;
+constexpr int disk_full = 61;
+constexpr int input_past_end = 62;
+constexpr int bad_file_name = 64;
+constexpr int too_many_files = 67;
+constexpr int permission_denied = 70;
+constexpr int path_file_access_error = 75;
+constexpr int path_not_found = 76;
+}  // namespace error
+
+class ExecutionError : public std::exception {
+public:
+    explicit ExecutionError(int number) : number_(number) {}
+    int number() const { return number_; }
+    const char* what() const noexcept override { return "execution error"; }
+
+private:
+    int number_;
+};
+
+// The message text of an error number; empty for a number without one.
+std::string_view error_message(int number);
+
+// The error number that a system error (errno) stands for.
+int error_number_for_errno(int errno_value);
+
+// The console line: "Execution Error # 62  Input past end of file".
+std::string console_error_line(int number);
+
+// The ERROR.LOG record, each line ending CR LF. `program` is "Quelvan" or
+// "Vorlen".
+std::string error_log_record(std::string_view program, int number,
+                             std::string_view last_file_opened);
+
+// The handler: prints the console line, sounds the bell, appends the record
+// to ERROR.LOG in the current directory with one write. A failure to write
+// the log is reported on the console and otherwise ignored. Returns the
+// exit status for the run (1).
+int handle_execution_error(std::string_view program, const ExecutionError& failure,
+                           FileSystem& files, Console& console);
+
+// Exit statuses of every program.
+namespace exit_status {
+constexpr int ok = 0;
+constexpr int execution_error = 1;
+constexpr int incomplete_request = 2;
+}  // namespace exit_status
+
+}  // namespace quelvan

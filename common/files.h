@@ -1,0 +1,121 @@
+// The file layer: every file the programs touch goes through FileSystem.
+//
+// Names follow DOS semantics on a case-sensitive file system: a path is
+// tried exactly first and then matched component by component without
+// regard to ASCII case; a directory search returns bare names in upper
+// case, in ascending order. Every failure is thrown as an ExecutionError
+// carrying the program's own error number, and every open records the
+// file's name as the last file opened, for ERROR.LOG.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quelvan {
+
+// A file being written. Writes are buffered; close() completes the file
+// and reports a failure. A file destroyed without close() is completed
+// quietly, so that what a failing run wrote before its failure stays
+// written (the "close all files" of the error handler).
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    virtual void write(std::string_view bytes) = 0;
+    virtual void close() = 0;
+    // `text` followed by CR LF.
+    void line(std::string_view text) {
+        write(text);
+        write("\r\n");
+    }
+};
+
+enum class WriteMode {
+    Append,    // create when missing, write at the end
+    Truncate,  // create anew, old content lost
+    Replace,   // safe rewrite: temporary file, fsync, rename over the old one
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // The directory search of the exists test: true when a search for
+    // prefix + bare returns exactly `bare` (upper case, a regular file).
+    // A bare name that is not a plain name (path parts, wildcards) is never
+    // found. Never fails.
+    virtual bool exists(std::string_view prefix, std::string_view bare) = 0;
+
+    // Bare upper-case names of the regular files in directory `prefix`
+    // ("" is the current directory) that match the DOS pattern (`*` and `?`,
+    // without regard to case), in ascending byte order. A missing directory
+    // holds no files.
+    virtual std::vector<std::string> find(std::string_view prefix,
+                                          std::string_view pattern) = 0;
+
+    // The whole file as bytes.
+    virtual std::string read_bytes(const std::string& path) = 0;
+
+    // The file's bytes, creating it empty when it is missing (the DOS
+    // open for byte-wise reading and writing).
+    virtual std::string read_or_create(const std::string& path) = 0;
+
+    virtual std::unique_ptr<OutputFile> open_output(const std::string& path,
+                                                    WriteMode mode) = 0;
+
+    // Deletes the file; a missing file is no error.
+    virtual void remove(const std::string& path) = 0;
+
+    // The name of the file opened last ("" before the first open).
+    virtual const std::string& last_opened() const = 0;
+
+    // The lines of a text file (see split_lines).
+    std::vector<std::string> read_lines(const std::string& path) {
+        return split_lines(read_bytes(path));
+    }
+
+    // Replaces the whole file safely with `lines`, each ending CR LF.
+    void replace_lines(const std::string& path, const std::vector<std::string>& lines);
+
+    // Splits text into lines: a line ends at CR LF, LF or a lone CR; a
+    // Ctrl-Z ends the text; a last line without a line end is a line.
+    static std::vector<std::string> split_lines(std::string_view bytes);
+};
+
+// The real file system, with the DOS name semantics above.
+std::unique_ptr<FileSystem> make_posix_file_system();
+
+// A file system that fails its Nth operation (counted from 1 over every
+// call, including writes and closes of output files) with the error number
+// that `errno_value` stands for, and every operation after it too when
+// `sticky` is set. For fault-injection tests.
+class FaultyFileSystem : public FileSystem {
+public:
+    FaultyFileSystem(FileSystem& inner, long fail_at, int errno_value, bool sticky = false);
+
+    bool exists(std::string_view prefix, std::string_view bare) override;
+    std::vector<std::string> find(std::string_view prefix, std::string_view pattern) override;
+    std::string read_bytes(const std::string& path) override;
+    std::string read_or_create(const std::string& path) override;
+    std::unique_ptr<OutputFile> open_output(const std::string& path, WriteMode mode) override;
+    void remove(const std::string& path) override;
+    const std::string& last_opened() const override { return inner_.last_opened(); }
+
+    long operations() const { return count_; }
+    bool fired() const { return fired_; }
+
+    // Counts one operation; throws when it is the one to fail.
+    void step();
+
+private:
+    FileSystem& inner_;
+    long fail_at_;
+    int errno_value_;
+    bool sticky_;
+    long count_ = 0;
+    bool fired_ = false;
+};
+
+}  // namespace quelvan

@@ -1,0 +1,36 @@
+// The reply file: every line ends in CR LF.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/files.h"
+
+namespace quelvan {
+
+// Writes lines to one reply file. The file is opened on the first line
+// (appending, or created anew with `start_new`), and stays open until
+// close() or destruction.
+class ReplyWriter {
+public:
+    ReplyWriter(FileSystem& files, std::string path) : files_(files), path_(std::move(path)) {}
+
+    // Opens the file for appending (created when missing) if not yet open.
+    void open_append();
+    // Creates the file anew; what it held is lost.
+    void start_new();
+    void line(std::string_view text);
+    void close();
+    const std::string& path() const { return path_; }
+
+private:
+    FileSystem& files_;
+    std::string path_;
+    std::unique_ptr<OutputFile> out_;
+};
+
+// Copies a sysop's text file line by line, each line ending CR LF.
+void copy_text_lines(FileSystem& files, const std::string& path, ReplyWriter& reply);
+
+}  // namespace quelvan

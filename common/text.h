@@ -1,0 +1,55 @@
+// The small text rules that every program shares, each in one place.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quelvan {
+
+// ASCII upper case; other bytes are left alone.
+std::string upper(std::string_view text);
+std::string lower(std::string_view text);
+
+// Blanks are the space character only, as on the request line.
+std::string_view trim_left(std::string_view text);
+std::string_view trim_right(std::string_view text);
+std::string_view trim(std::string_view text);
+
+// `text` cut or filled with blanks to exactly `width` characters.
+std::string pad_right(std::string_view text, std::size_t width);
+
+// The first `count` characters of `text` (all of it when shorter).
+std::string_view left(std::string_view text, std::size_t count);
+
+// Characters from 1-based column `column` to the end ("" past the end).
+std::string_view from_column(std::string_view text, std::size_t column);
+
+// The four characters that identify a database: the first four of the
+// name, filled with blanks to four.
+std::string db_key(std::string_view name);
+
+// The numeric value of a text: leading blanks skipped, reading stops at the
+// first character that cannot continue a decimal number, no digits gives 0.
+float numeric_value(std::string_view text);
+
+// A number as a message shows it: a sign character (blank or "-") and up
+// to seven significant digits, no decimal point for a whole number.
+// 457 gives " 457", -3 gives "-3", 2.5 gives " 2.5".
+std::string number_text(float value);
+
+// A number as a line of a state file holds it: number_text and one blank.
+std::string number_line(float value);
+
+// A whole number in plain decimal: digits, "-" in front when negative.
+std::string plain_decimal(float value);
+
+// A plain file name: not empty, not "." or "..", no "/" or "\", no "*" or
+// "?", no NUL or other control character.
+bool is_plain_name(std::string_view name);
+
+// True when `text` holds `part` anywhere (an empty part is always held).
+inline bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+}  // namespace quelvan

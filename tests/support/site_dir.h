@@ -1,0 +1,65 @@
+// Helpers for tests that work on real files: a temporary site directory,
+// running the built programs in it, and building CR LF texts.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quelvan::test {
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    // `name` is relative to the directory; parent directories are created.
+    std::string file(std::string_view name) const;
+    void write(std::string_view name, std::string_view content) const;
+    std::string read(std::string_view name) const;  // fails the test when missing
+    bool exists(std::string_view name) const;
+    void mkdir(std::string_view name) const;
+    void remove(std::string_view name) const;
+    // Bare names of the entries of a subdirectory ("" for the top), sorted.
+    std::vector<std::string> list(std::string_view subdir = "") const;
+
+private:
+    std::string path_;
+};
+
+struct RunResult {
+    int status = -1;  // exit status, or 128 + signal
+    std::string out;
+    std::string err;
+};
+
+// The path of a built program ("quelvan", "vorlen", "bbshost", "dbfile").
+std::string program_path(std::string_view name);
+
+// Runs a program directly (no shell) in `cwd`, feeding `input` on its
+// standard input, and collects its exit status and output.
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& cwd, std::string_view input = "");
+
+// Runs a built program by name with one argument: the whole request line.
+RunResult run_request(std::string_view program, std::string_view request_line,
+                      const std::string& cwd);
+
+// Each line followed by CR LF.
+std::string crlf(std::initializer_list<std::string_view> lines);
+std::string crlf(const std::vector<std::string>& lines);
+
+// Replaces every date MM-DD-YYYY by "MM-DD-YYYY" and every time HH:MM:SS
+// by "HH:MM:SS", so that replies holding the clock compare exactly.
+std::string mask_clock(std::string text);
+
+// Reads a whole file; "" when missing.
+std::string slurp(const std::string& path);
+
+}  // namespace quelvan::test
