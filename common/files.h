@@ -25,6 +25,9 @@ public:
     virtual ~OutputFile() = default;
     virtual void write(std::string_view bytes) = 0;
     virtual void close() = 0;
+    // Gives the file up after a failure: a safe rewrite leaves the old file
+    // as it was; other files keep what reached the disk.
+    virtual void abandon() = 0;
     // `text` followed by CR LF.
     void line(std::string_view text) {
         write(text);
@@ -101,7 +104,7 @@ public:
     std::string read_or_create(const std::string& path) override;
     std::unique_ptr<OutputFile> open_output(const std::string& path, WriteMode mode) override;
     void remove(const std::string& path) override;
-    const std::string& last_opened() const override { return inner_.last_opened(); }
+    const std::string& last_opened() const override { return last_opened_; }
 
     long operations() const { return count_; }
     bool fired() const { return fired_; }
@@ -116,6 +119,7 @@ private:
     bool sticky_;
     long count_ = 0;
     bool fired_ = false;
+    std::string last_opened_;
 };
 
 }  // namespace quelvan

@@ -1,0 +1,34 @@
+#include "common/clock.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace quelvan {
+
+LocalTime SystemClock::now() {
+    std::time_t seconds = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&seconds, &parts);
+    LocalTime time;
+    time.year = parts.tm_year + 1900;
+    time.month = parts.tm_mon + 1;
+    time.day = parts.tm_mday;
+    time.hour = parts.tm_hour;
+    time.minute = parts.tm_min;
+    time.second = parts.tm_sec;
+    return time;
+}
+
+std::string date_text(const LocalTime& time) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", time.month, time.day, time.year);
+    return buffer;
+}
+
+std::string time_text(const LocalTime& time) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", time.hour, time.minute, time.second);
+    return buffer;
+}
+
+}  // namespace quelvan

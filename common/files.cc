@@ -1,0 +1,484 @@
+#include "common/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+
+#include "common/execution_error.h"
+#include "common/text.h"
+
+namespace quelvan {
+
+// ---------------------------------------------------------------------------
+// Shared helpers of the interface.
+
+std::vector<std::string> FileSystem::split_lines(std::string_view bytes) {
+    std::size_t end = bytes.find('\x1a');
+    if (end != std::string_view::npos) bytes = bytes.substr(0, end);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c != '\r' && c != '\n') continue;
+        lines.emplace_back(bytes.substr(start, i - start));
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+    return lines;
+}
+
+void FileSystem::replace_lines(const std::string& path, const std::vector<std::string>& lines) {
+    auto out = open_output(path, WriteMode::Replace);
+    for (const auto& line : lines) out->line(line);
+    out->close();
+}
+
+namespace {
+
+// DOS wildcard match: "*" any run, "?" any one character; both sides are
+// compared in upper case.
+bool wildcard_match(std::string_view pattern, std::string_view name) {
+    std::size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+            ++p, ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+[[noreturn]] void fail(int errno_value) {
+    throw ExecutionError(error_number_for_errno(errno_value));
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty() || dir == ".") return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+// Splits "a/b/c" into "a/b" and "c"; "c" into "" and "c".
+std::pair<std::string, std::string> split_path(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {"", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+bool is_regular(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool exists_at_all(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+mode_t creation_mode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// ---------------------------------------------------------------------------
+// Output files.
+
+class PosixOutput : public OutputFile {
+public:
+    PosixOutput(int fd, std::string temp, std::string target)
+        : fd_(fd), temp_(std::move(temp)), target_(std::move(target)) {}
+
+    ~PosixOutput() override {
+        if (fd_ < 0) return;
+        try {
+            close();
+        } catch (const ExecutionError&) {
+            // Already given up by close(); nothing more to do here.
+        }
+    }
+
+    void write(std::string_view bytes) override {
+        if (fd_ < 0) throw ExecutionError(error::bad_file_name_or_number);
+        buffer_.append(bytes);
+        if (buffer_.size() >= kFlushAt) flush();
+    }
+
+    void close() override {
+        if (fd_ < 0) return;
+        flush();
+        if (!temp_.empty() && ::fsync(fd_) != 0) give_up(errno);
+        int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) {
+            int saved = errno;
+            if (!temp_.empty()) ::unlink(temp_.c_str());
+            fail(saved);
+        }
+        if (!temp_.empty()) {
+            if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+                int saved = errno;
+                ::unlink(temp_.c_str());
+                fail(saved);
+            }
+            sync_directory();
+        }
+    }
+
+    void abandon() override {
+        if (fd_ < 0) return;
+        ::close(fd_);
+        fd_ = -1;
+        if (!temp_.empty()) ::unlink(temp_.c_str());
+    }
+
+private:
+    static constexpr std::size_t kFlushAt = 1 << 16;
+
+    void flush() {
+        if (buffer_.empty()) return;
+        if (!write_all(fd_, buffer_)) give_up(errno);
+        buffer_.clear();
+    }
+
+    [[noreturn]] void give_up(int errno_value) {
+        abandon();
+        fail(errno_value);
+    }
+
+    // The rename is on disk only once the directory is; a failure here
+    // leaves a complete file either way, so it is not reported.
+    void sync_directory() {
+        std::string dir = split_path(target_).first;
+        int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+
+    int fd_;
+    std::string temp_;    // set for a safe rewrite
+    std::string target_;  // the file a safe rewrite replaces
+    std::string buffer_;
+};
+
+// ---------------------------------------------------------------------------
+// The real file system.
+
+class PosixFileSystem : public FileSystem {
+public:
+    bool exists(std::string_view prefix, std::string_view bare) override {
+        if (!is_plain_name(bare) || upper(bare) != bare) return false;
+        auto [dir, name] = split_path(normalize(std::string(prefix) + std::string(bare)));
+        if (name != bare) return false;  // the prefix was not a directory
+        std::string real_dir = resolve(dir);
+        if (is_regular(join(real_dir, name))) return true;
+        for (const auto& entry : listing(real_dir)) {
+            if (upper(entry) == bare && is_regular(join(real_dir, entry))) return true;
+        }
+        return false;
+    }
+
+    std::vector<std::string> find(std::string_view prefix, std::string_view pattern) override {
+        auto [dir, name_pattern] = split_path(normalize(std::string(prefix) + std::string(pattern)));
+        std::string real_dir = resolve(dir);
+        std::string wanted = upper(name_pattern);
+        std::vector<std::string> names;
+        for (const auto& entry : listing(real_dir)) {
+            std::string name = upper(entry);
+            if (wildcard_match(wanted, name) && is_regular(join(real_dir, entry))) {
+                names.push_back(name);
+            }
+        }
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        return names;
+    }
+
+    std::string read_bytes(const std::string& path) override {
+        last_opened_ = path;
+        std::string real = resolve(normalize(path));
+        int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) fail_open(real);
+        return read_all(fd);
+    }
+
+    std::string read_or_create(const std::string& path) override {
+        last_opened_ = path;
+        std::string real = resolve(normalize(path));
+        int fd = ::open(real.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno == EACCES || errno == EROFS) && exists_at_all(real)) {
+            // A file the sysop made read-only can still be read.
+            fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+        }
+        if (fd < 0) fail_open(real);
+        note_created(real);
+        return read_all(fd);
+    }
+
+    std::unique_ptr<OutputFile> open_output(const std::string& path, WriteMode mode) override {
+        last_opened_ = path;
+        std::string real = resolve(normalize(path));
+        if (mode == WriteMode::Replace) return open_replacement(real);
+        int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+        flags |= mode == WriteMode::Append ? O_APPEND : O_TRUNC;
+        int fd = ::open(real.c_str(), flags, 0666);
+        if (fd < 0) fail_open(real);
+        note_created(real);
+        return std::make_unique<PosixOutput>(fd, "", real);
+    }
+
+    void remove(const std::string& path) override {
+        std::string real = resolve(normalize(path));
+        if (::unlink(real.c_str()) != 0 && errno != ENOENT) fail(errno);
+        auto [dir, name] = split_path(real);
+        auto cached = listings_.find(dir.empty() ? "." : dir);
+        if (cached != listings_.end()) {
+            auto& names = cached->second;
+            names.erase(std::remove(names.begin(), names.end(), name), names.end());
+        }
+    }
+
+    const std::string& last_opened() const override { return last_opened_; }
+
+private:
+    // Backslashes are path separators, and a drive letter means nothing.
+    static std::string normalize(std::string path) {
+        std::replace(path.begin(), path.end(), '\\', '/');
+        if (path.size() >= 2 && path[1] == ':' &&
+            ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
+            path.erase(0, 2);
+        }
+        return path;
+    }
+
+    // The path as it stands on disk: tried exactly first, then component by
+    // component without regard to case. Components that match nothing are
+    // kept as built, so a new file gets the name the program made.
+    std::string resolve(const std::string& path) {
+        if (path.empty() || exists_at_all(path)) return path;
+        std::string done = path[0] == '/' ? "/" : "";
+        std::size_t start = path[0] == '/' ? 1 : 0;
+        bool matching = true;
+        while (start <= path.size()) {
+            std::size_t slash = path.find('/', start);
+            std::string part = path.substr(start, slash == std::string::npos ? std::string::npos
+                                                                               : slash - start);
+            if (!part.empty()) {
+                std::string next = join(done, part);
+                if (matching && !exists_at_all(next)) {
+                    std::string found = match_case(done, part);
+                    if (found.empty()) {
+                        matching = false;
+                    } else {
+                        next = join(done, found);
+                    }
+                }
+                done = next;
+            }
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
+        if (path.back() == '/' && !done.empty() && done.back() != '/') done += '/';
+        return done;
+    }
+
+    std::string match_case(const std::string& dir, const std::string& part) {
+        if (part == "." || part == "..") return "";
+        std::string wanted = upper(part);
+        for (const auto& entry : listing(dir)) {
+            if (upper(entry) == wanted) return entry;
+        }
+        return "";
+    }
+
+    // A directory's entries, read once per run and kept sorted.
+    const std::vector<std::string>& listing(const std::string& dir) {
+        std::string key = dir.empty() ? "." : dir;
+        auto cached = listings_.find(key);
+        if (cached != listings_.end()) return cached->second;
+        std::vector<std::string> names;
+        if (DIR* handle = ::opendir(key.c_str())) {
+            while (dirent* entry = ::readdir(handle)) {
+                std::string name = entry->d_name;
+                if (name != "." && name != "..") names.push_back(name);
+            }
+            ::closedir(handle);
+        }
+        std::sort(names.begin(), names.end());
+        return listings_.emplace(key, std::move(names)).first->second;
+    }
+
+    void note_created(const std::string& real) {
+        auto [dir, name] = split_path(real);
+        auto cached = listings_.find(dir.empty() ? "." : dir);
+        if (cached == listings_.end()) return;
+        auto& names = cached->second;
+        auto at = std::lower_bound(names.begin(), names.end(), name);
+        if (at == names.end() || *at != name) names.insert(at, name);
+    }
+
+    std::unique_ptr<OutputFile> open_replacement(const std::string& real) {
+        auto [dir, name] = split_path(real);
+        std::string temp = join(dir, "." + name + ".XXXXXX");
+        int fd = ::mkstemp(temp.data());
+        if (fd < 0) fail_open(real);
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        struct stat old;
+        mode_t mode = ::stat(real.c_str(), &old) == 0 ? (old.st_mode & 07777) : creation_mode();
+        ::fchmod(fd, mode);
+        note_created(real);
+        return std::make_unique<PosixOutput>(fd, temp, real);
+    }
+
+    // An open that failed: a missing directory is "Path not found".
+    [[noreturn]] void fail_open(const std::string& real) {
+        int saved = errno;
+        if (saved == ENOENT) {
+            std::string dir = split_path(real).first;
+            if (!dir.empty() && !exists_at_all(dir)) throw ExecutionError(error::path_not_found);
+        }
+        if (saved == EISDIR) throw ExecutionError(error::path_file_access_error);
+        fail(saved);
+    }
+
+    static std::string read_all(int fd) {
+        std::string bytes;
+        struct stat info;
+        if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+            ::close(fd);
+            throw ExecutionError(error::path_file_access_error);
+        }
+        if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+        char buffer[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                int saved = errno;
+                ::close(fd);
+                fail(saved);
+            }
+            if (n == 0) break;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+        return bytes;
+    }
+
+    std::string last_opened_;
+    std::map<std::string, std::vector<std::string>> listings_;
+};
+
+// ---------------------------------------------------------------------------
+// Fault injection.
+
+class FaultyOutput : public OutputFile {
+public:
+    FaultyOutput(std::unique_ptr<OutputFile> inner, FaultyFileSystem& owner)
+        : inner_(std::move(inner)), owner_(owner) {}
+
+    void write(std::string_view bytes) override {
+        guarded([&] { inner_->write(bytes); });
+    }
+    void close() override {
+        guarded([&] { inner_->close(); });
+    }
+    void abandon() override { inner_->abandon(); }
+
+private:
+    template <typename Step>
+    void guarded(Step step) {
+        try {
+            owner_.step();
+        } catch (const ExecutionError&) {
+            inner_->abandon();
+            throw;
+        }
+        step();
+    }
+
+    std::unique_ptr<OutputFile> inner_;
+    FaultyFileSystem& owner_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> make_posix_file_system() {
+    return std::make_unique<PosixFileSystem>();
+}
+
+FaultyFileSystem::FaultyFileSystem(FileSystem& inner, long fail_at, int errno_value, bool sticky)
+    : inner_(inner), fail_at_(fail_at), errno_value_(errno_value), sticky_(sticky) {}
+
+void FaultyFileSystem::step() {
+    ++count_;
+    if (count_ == fail_at_ || (sticky_ && fired_)) {
+        fired_ = true;
+        throw ExecutionError(error_number_for_errno(errno_value_));
+    }
+}
+
+bool FaultyFileSystem::exists(std::string_view prefix, std::string_view bare) {
+    // A directory search never fails; it only counts.
+    ++count_;
+    return inner_.exists(prefix, bare);
+}
+
+std::vector<std::string> FaultyFileSystem::find(std::string_view prefix,
+                                                std::string_view pattern) {
+    ++count_;
+    return inner_.find(prefix, pattern);
+}
+
+std::string FaultyFileSystem::read_bytes(const std::string& path) {
+    last_opened_ = path;
+    step();
+    return inner_.read_bytes(path);
+}
+
+std::string FaultyFileSystem::read_or_create(const std::string& path) {
+    last_opened_ = path;
+    step();
+    return inner_.read_or_create(path);
+}
+
+std::unique_ptr<OutputFile> FaultyFileSystem::open_output(const std::string& path,
+                                                          WriteMode mode) {
+    last_opened_ = path;
+    step();
+    return std::make_unique<FaultyOutput>(inner_.open_output(path, mode), *this);
+}
+
+void FaultyFileSystem::remove(const std::string& path) {
+    step();
+    inner_.remove(path);
+}
+
+}  // namespace quelvan

@@ -1,0 +1,30 @@
+#include "common/reply.h"
+
+namespace quelvan {
+
+void ReplyWriter::open_append() {
+    if (!out_) out_ = files_.open_output(path_, WriteMode::Append);
+}
+
+void ReplyWriter::start_new() {
+    if (out_) out_->close();
+    out_.reset();
+    out_ = files_.open_output(path_, WriteMode::Truncate);
+}
+
+void ReplyWriter::line(std::string_view text) {
+    open_append();
+    out_->line(text);
+}
+
+void ReplyWriter::close() {
+    if (!out_) return;
+    auto out = std::move(out_);
+    out->close();
+}
+
+void copy_text_lines(FileSystem& files, const std::string& path, ReplyWriter& reply) {
+    for (const auto& line : files.read_lines(path)) reply.line(line);
+}
+
+}  // namespace quelvan
