@@ -9,6 +9,7 @@
 #include "common/console.h"
 #include "common/files.h"
 #include "common/request_line.h"
+#include "server/index_files.h"
 
 namespace quelvan::server {
 
@@ -39,6 +40,8 @@ struct Site {
     const std::string& database() const { return request.database; }
     const std::string& door() const { return request.door; }
     const std::string& arg(int n) const { return request.args[n - 1]; }  // 1 to 7
+    Database db() const { return {db_dir, request.database}; }
+    std::string door_file() const { return door_dir + request.door + ".BAT"; }
 };
 
 // The outside world of one run, passed to every routine.

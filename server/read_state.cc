@@ -1,0 +1,44 @@
+#include "server/read_state.h"
+
+#include "common/text.h"
+
+namespace quelvan::server {
+
+std::optional<ReadList> load_read_list(FileSystem& files, const std::string& path,
+                                       const std::string& door, const std::string& database) {
+    if (!files.exists("", path)) return std::nullopt;
+    auto lines = files.read_lines(path);
+    if (lines.size() < 2 || lines[0] != door || lines[1] != database) {
+        // A missing owner line reads as empty.
+        std::string first = lines.empty() ? "" : lines[0];
+        std::string second = lines.size() < 2 ? "" : lines[1];
+        if (first != door || second != database) return std::nullopt;
+    }
+    ReadList list;
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        if (!contains(lines[i], ".")) continue;
+        list.entries.emplace_back(trim_right(lines[i]));
+        if (list.entries.size() == kMaxReadEntries) {
+            list.reached_max = true;
+            break;
+        }
+    }
+    return list;
+}
+
+ReadListWriter::ReadListWriter(FileSystem& files, const std::string& path,
+                               const std::string& door, const std::string& database)
+    : out_(files.open_output(path, WriteMode::Replace)) {
+    out_->line(door);
+    out_->line(database);
+}
+
+void ReadListWriter::add(const std::string& entry) {
+    out_->line(entry);
+}
+
+void ReadListWriter::close() {
+    if (out_) out_->close();
+}
+
+}  // namespace quelvan::server
