@@ -1,0 +1,111 @@
+#include "door/config.h"
+
+#include "common/execution_error.h"
+#include "common/text.h"
+
+namespace quelvan::door {
+
+namespace {
+
+// Hands out the lines of the file one at a time; asking for a line past
+// the end is the read past the end of the file.
+class LineSource {
+  public:
+    explicit LineSource(const std::vector<std::string>& lines) : lines_(lines) {}
+
+    bool at_end() const { return next_ >= lines_.size(); }
+
+    const std::string& next() {
+        if (at_end())
+            throw ExecutionError(error::input_past_end);
+        return lines_[next_++];
+    }
+
+    // The next line that is not of zero length; a line of blanks counts.
+    const std::string& next_non_empty() {
+        while (next().empty()) {
+        }
+        return lines_[next_ - 1];
+    }
+
+  private:
+    const std::vector<std::string>& lines_;
+    std::size_t next_ = 0;
+};
+
+std::string setting(std::string_view line) {
+    return upper(trim(line));
+}
+
+// EOF in any letter case in column 1 ends the table, whatever follows.
+bool is_end_marker(std::string_view line) {
+    return upper(left(trim_right(line), 3)) == "EOF";
+}
+
+// Leading blanks go; only the name part (the first four characters) is
+// upper-cased, the description keeps the sysop's letter case.
+std::string database_line(std::string_view line) {
+    std::string_view text = trim_left(line);
+    if (text.empty())
+        throw ExecutionError(error::illegal_function_call);
+    return upper(left(text, 4)) + std::string(from_column(text, 5));
+}
+
+}  // namespace
+
+std::string database_name(const Database& database) {
+    return db_key(database.line);
+}
+
+Config parse_config(const std::vector<std::string>& lines) {
+    LineSource source(lines);
+    Config config;
+    config.bbs_name = setting(source.next_non_empty());
+    config.door_dir = setting(source.next_non_empty());
+    while (!source.at_end()) {
+        const std::string& line = source.next();
+        if (line.empty())
+            continue;
+        if (is_end_marker(line))
+            break;
+        if (config.databases.size() == max_databases) {
+            config.table_full = true;
+            break;
+        }
+        Database database;
+        database.line = database_line(line);
+        database.launch = upper(source.next());
+        config.databases.push_back(std::move(database));
+    }
+    return config;
+}
+
+std::optional<Config> read_config(FileSystem& files, Console& console) {
+    if (!files.exists("", config_file_name)) {
+        console.bell();
+        console.line("*** Quelvan ERROR *** Can't find setup file, have you edited " +
+                     std::string(config_file_name) + " ? ");
+        return std::nullopt;
+    }
+    Config config = parse_config(files.read_lines(std::string(config_file_name)));
+    if (config.table_full) {
+        console.line("*** Vorlen *** " + std::string(config_file_name) +
+                     " lists more than " + std::to_string(max_databases) +
+                     " databases; only the first " + std::to_string(max_databases) +
+                     " are offered");
+    }
+    return config;
+}
+
+std::size_t find_database(const std::vector<Database>& table, std::string_view word) {
+    if (word.empty())
+        return 0;
+    const std::string key = db_key(word);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (database_name(table[i]) == key)
+            return i + 1;
+    }
+    return 0;
+}
+
+}  // namespace quelvan::door
