@@ -21,13 +21,15 @@ LocalTime SystemClock::now() {
 
 std::string date_text(const LocalTime& time) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", time.month, time.day, time.year);
+    std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", time.month, time.day,
+                  time.year);
     return buffer;
 }
 
 std::string time_text(const LocalTime& time) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", time.hour, time.minute, time.second);
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", time.hour, time.minute,
+                  time.second);
     return buffer;
 }
 

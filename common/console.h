@@ -8,7 +8,7 @@
 namespace quelvan {
 
 class Console {
-public:
+  public:
     virtual ~Console() = default;
     virtual void bell() = 0;
     virtual void line(std::string_view text) = 0;
@@ -16,14 +16,14 @@ public:
 
 // Writes lines to standard error; the bell only when it is a terminal.
 class StderrConsole : public Console {
-public:
+  public:
     void bell() override;
     void line(std::string_view text) override;
 };
 
 // Keeps what was printed, for tests.
 class RecordingConsole : public Console {
-public:
+  public:
     void bell() override { ++bells; }
     void line(std::string_view text) override { lines.emplace_back(text); }
     int bells = 0;

@@ -92,7 +92,8 @@ std::string signed_number(int number) {
 
 std::string_view error_message(int number) {
     for (const auto& message : kMessages) {
-        if (message.number == number) return message.text;
+        if (message.number == number)
+            return message.text;
     }
     return {};
 }
@@ -129,7 +130,8 @@ int error_number_for_errno(int errno_value) {
 }
 
 std::string console_error_line(int number) {
-    return "Execution Error #" + signed_number(number) + "  " + std::string(error_message(number));
+    return "Execution Error #" + signed_number(number) + "  " +
+           std::string(error_message(number));
 }
 
 std::string error_log_record(std::string_view program, int number,
@@ -156,7 +158,8 @@ int handle_execution_error(std::string_view program, const ExecutionError& failu
         log->close();
     } catch (const std::exception&) {
         // The run ends anyway; the sysop still has the console line.
-        console.line("*** " + std::string(program) + " *** ERROR.LOG could not be written");
+        console.line("*** " + std::string(program) +
+                     " *** ERROR.LOG could not be written");
     }
     return exit_status::execution_error;
 }

@@ -27,12 +27,12 @@ constexpr int path_not_found = 76;
 }  // namespace error
 
 class ExecutionError : public std::exception {
-public:
+  public:
     explicit ExecutionError(int number) : number_(number) {}
     int number() const { return number_; }
     const char* what() const noexcept override { return "execution error"; }
 
-private:
+  private:
     int number_;
 };
 

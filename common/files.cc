@@ -19,23 +19,29 @@ namespace quelvan {
 
 std::vector<std::string> FileSystem::split_lines(std::string_view bytes) {
     std::size_t end = bytes.find('\x1a');
-    if (end != std::string_view::npos) bytes = bytes.substr(0, end);
+    if (end != std::string_view::npos)
+        bytes = bytes.substr(0, end);
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         char c = bytes[i];
-        if (c != '\r' && c != '\n') continue;
+        if (c != '\r' && c != '\n')
+            continue;
         lines.emplace_back(bytes.substr(start, i - start));
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
         start = i + 1;
     }
-    if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+    if (start < bytes.size())
+        lines.emplace_back(bytes.substr(start));
     return lines;
 }
 
-void FileSystem::replace_lines(const std::string& path, const std::vector<std::string>& lines) {
+void FileSystem::replace_lines(const std::string& path,
+                               const std::vector<std::string>& lines) {
     auto out = open_output(path, WriteMode::Replace);
-    for (const auto& line : lines) out->line(line);
+    for (const auto& line : lines)
+        out->line(line);
     out->close();
 }
 
@@ -58,7 +64,8 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
     return p == pattern.size();
 }
 
@@ -67,14 +74,16 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
 }
 
 std::string join(const std::string& dir, const std::string& name) {
-    if (dir.empty() || dir == ".") return name;
+    if (dir.empty() || dir == ".")
+        return name;
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
 // Splits "a/b/c" into "a/b" and "c"; "c" into "" and "c".
 std::pair<std::string, std::string> split_path(const std::string& path) {
     std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {"", path};
+    if (slash == std::string::npos)
+        return {"", path};
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
@@ -92,7 +101,8 @@ bool write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -110,12 +120,13 @@ mode_t creation_mode() {
 // Output files.
 
 class PosixOutput : public OutputFile {
-public:
+  public:
     PosixOutput(int fd, std::string temp, std::string target)
         : fd_(fd), temp_(std::move(temp)), target_(std::move(target)) {}
 
     ~PosixOutput() override {
-        if (fd_ < 0) return;
+        if (fd_ < 0)
+            return;
         try {
             close();
         } catch (const ExecutionError&) {
@@ -124,20 +135,25 @@ public:
     }
 
     void write(std::string_view bytes) override {
-        if (fd_ < 0) throw ExecutionError(error::bad_file_name_or_number);
+        if (fd_ < 0)
+            throw ExecutionError(error::bad_file_name_or_number);
         buffer_.append(bytes);
-        if (buffer_.size() >= kFlushAt) flush();
+        if (buffer_.size() >= kFlushAt)
+            flush();
     }
 
     void close() override {
-        if (fd_ < 0) return;
+        if (fd_ < 0)
+            return;
         flush();
-        if (!temp_.empty() && ::fsync(fd_) != 0) give_up(errno);
+        if (!temp_.empty() && ::fsync(fd_) != 0)
+            give_up(errno);
         int fd = fd_;
         fd_ = -1;
         if (::close(fd) != 0) {
             int saved = errno;
-            if (!temp_.empty()) ::unlink(temp_.c_str());
+            if (!temp_.empty())
+                ::unlink(temp_.c_str());
             fail(saved);
         }
         if (!temp_.empty()) {
@@ -151,18 +167,22 @@ public:
     }
 
     void abandon() override {
-        if (fd_ < 0) return;
+        if (fd_ < 0)
+            return;
         ::close(fd_);
         fd_ = -1;
-        if (!temp_.empty()) ::unlink(temp_.c_str());
+        if (!temp_.empty())
+            ::unlink(temp_.c_str());
     }
 
-private:
+  private:
     static constexpr std::size_t kFlushAt = 1 << 16;
 
     void flush() {
-        if (buffer_.empty()) return;
-        if (!write_all(fd_, buffer_)) give_up(errno);
+        if (buffer_.empty())
+            return;
+        if (!write_all(fd_, buffer_))
+            give_up(errno);
         buffer_.clear();
     }
 
@@ -192,21 +212,27 @@ private:
 // The real file system.
 
 class PosixFileSystem : public FileSystem {
-public:
+  public:
     bool exists(std::string_view prefix, std::string_view bare) override {
-        if (!is_plain_name(bare) || upper(bare) != bare) return false;
+        if (!is_plain_name(bare) || upper(bare) != bare)
+            return false;
         auto [dir, name] = split_path(normalize(std::string(prefix) + std::string(bare)));
-        if (name != bare) return false;  // the prefix was not a directory
+        if (name != bare)
+            return false;  // the prefix was not a directory
         std::string real_dir = resolve(dir);
-        if (is_regular(join(real_dir, name))) return true;
+        if (is_regular(join(real_dir, name)))
+            return true;
         for (const auto& entry : listing(real_dir)) {
-            if (upper(entry) == bare && is_regular(join(real_dir, entry))) return true;
+            if (upper(entry) == bare && is_regular(join(real_dir, entry)))
+                return true;
         }
         return false;
     }
 
-    std::vector<std::string> find(std::string_view prefix, std::string_view pattern) override {
-        auto [dir, name_pattern] = split_path(normalize(std::string(prefix) + std::string(pattern)));
+    std::vector<std::string> find(std::string_view prefix,
+                                  std::string_view pattern) override {
+        auto [dir, name_pattern] =
+            split_path(normalize(std::string(prefix) + std::string(pattern)));
         std::string real_dir = resolve(dir);
         std::string wanted = upper(name_pattern);
         std::vector<std::string> names;
@@ -225,7 +251,8 @@ public:
         last_opened_ = path;
         std::string real = resolve(normalize(path));
         int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) fail_open(real);
+        if (fd < 0)
+            fail_open(real);
         return read_all(fd);
     }
 
@@ -237,26 +264,31 @@ public:
             // A file the sysop made read-only can still be read.
             fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
         }
-        if (fd < 0) fail_open(real);
+        if (fd < 0)
+            fail_open(real);
         note_created(real);
         return read_all(fd);
     }
 
-    std::unique_ptr<OutputFile> open_output(const std::string& path, WriteMode mode) override {
+    std::unique_ptr<OutputFile> open_output(const std::string& path,
+                                            WriteMode mode) override {
         last_opened_ = path;
         std::string real = resolve(normalize(path));
-        if (mode == WriteMode::Replace) return open_replacement(real);
+        if (mode == WriteMode::Replace)
+            return open_replacement(real);
         int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
         flags |= mode == WriteMode::Append ? O_APPEND : O_TRUNC;
         int fd = ::open(real.c_str(), flags, 0666);
-        if (fd < 0) fail_open(real);
+        if (fd < 0)
+            fail_open(real);
         note_created(real);
         return std::make_unique<PosixOutput>(fd, "", real);
     }
 
     void remove(const std::string& path) override {
         std::string real = resolve(normalize(path));
-        if (::unlink(real.c_str()) != 0 && errno != ENOENT) fail(errno);
+        if (::unlink(real.c_str()) != 0 && errno != ENOENT)
+            fail(errno);
         auto [dir, name] = split_path(real);
         auto cached = listings_.find(dir.empty() ? "." : dir);
         if (cached != listings_.end()) {
@@ -267,7 +299,7 @@ public:
 
     const std::string& last_opened() const override { return last_opened_; }
 
-private:
+  private:
     // Backslashes are path separators, and a drive letter means nothing.
     static std::string normalize(std::string path) {
         std::replace(path.begin(), path.end(), '\\', '/');
@@ -282,14 +314,15 @@ private:
     // component without regard to case. Components that match nothing are
     // kept as built, so a new file gets the name the program made.
     std::string resolve(const std::string& path) {
-        if (path.empty() || exists_at_all(path)) return path;
+        if (path.empty() || exists_at_all(path))
+            return path;
         std::string done = path[0] == '/' ? "/" : "";
         std::size_t start = path[0] == '/' ? 1 : 0;
         bool matching = true;
         while (start <= path.size()) {
             std::size_t slash = path.find('/', start);
-            std::string part = path.substr(start, slash == std::string::npos ? std::string::npos
-                                                                               : slash - start);
+            std::string part = path.substr(
+                start, slash == std::string::npos ? std::string::npos : slash - start);
             if (!part.empty()) {
                 std::string next = join(done, part);
                 if (matching && !exists_at_all(next)) {
@@ -302,18 +335,22 @@ private:
                 }
                 done = next;
             }
-            if (slash == std::string::npos) break;
+            if (slash == std::string::npos)
+                break;
             start = slash + 1;
         }
-        if (path.back() == '/' && !done.empty() && done.back() != '/') done += '/';
+        if (path.back() == '/' && !done.empty() && done.back() != '/')
+            done += '/';
         return done;
     }
 
     std::string match_case(const std::string& dir, const std::string& part) {
-        if (part == "." || part == "..") return "";
+        if (part == "." || part == "..")
+            return "";
         std::string wanted = upper(part);
         for (const auto& entry : listing(dir)) {
-            if (upper(entry) == wanted) return entry;
+            if (upper(entry) == wanted)
+                return entry;
         }
         return "";
     }
@@ -322,12 +359,14 @@ private:
     const std::vector<std::string>& listing(const std::string& dir) {
         std::string key = dir.empty() ? "." : dir;
         auto cached = listings_.find(key);
-        if (cached != listings_.end()) return cached->second;
+        if (cached != listings_.end())
+            return cached->second;
         std::vector<std::string> names;
         if (DIR* handle = ::opendir(key.c_str())) {
             while (dirent* entry = ::readdir(handle)) {
                 std::string name = entry->d_name;
-                if (name != "." && name != "..") names.push_back(name);
+                if (name != "." && name != "..")
+                    names.push_back(name);
             }
             ::closedir(handle);
         }
@@ -338,20 +377,24 @@ private:
     void note_created(const std::string& real) {
         auto [dir, name] = split_path(real);
         auto cached = listings_.find(dir.empty() ? "." : dir);
-        if (cached == listings_.end()) return;
+        if (cached == listings_.end())
+            return;
         auto& names = cached->second;
         auto at = std::lower_bound(names.begin(), names.end(), name);
-        if (at == names.end() || *at != name) names.insert(at, name);
+        if (at == names.end() || *at != name)
+            names.insert(at, name);
     }
 
     std::unique_ptr<OutputFile> open_replacement(const std::string& real) {
         auto [dir, name] = split_path(real);
         std::string temp = join(dir, "." + name + ".XXXXXX");
         int fd = ::mkstemp(temp.data());
-        if (fd < 0) fail_open(real);
+        if (fd < 0)
+            fail_open(real);
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
         struct stat old;
-        mode_t mode = ::stat(real.c_str(), &old) == 0 ? (old.st_mode & 07777) : creation_mode();
+        mode_t mode =
+            ::stat(real.c_str(), &old) == 0 ? (old.st_mode & 07777) : creation_mode();
         ::fchmod(fd, mode);
         note_created(real);
         return std::make_unique<PosixOutput>(fd, temp, real);
@@ -362,9 +405,11 @@ private:
         int saved = errno;
         if (saved == ENOENT) {
             std::string dir = split_path(real).first;
-            if (!dir.empty() && !exists_at_all(dir)) throw ExecutionError(error::path_not_found);
+            if (!dir.empty() && !exists_at_all(dir))
+                throw ExecutionError(error::path_not_found);
         }
-        if (saved == EISDIR) throw ExecutionError(error::path_file_access_error);
+        if (saved == EISDIR)
+            throw ExecutionError(error::path_file_access_error);
         fail(saved);
     }
 
@@ -375,17 +420,20 @@ private:
             ::close(fd);
             throw ExecutionError(error::path_file_access_error);
         }
-        if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+        if (info.st_size > 0)
+            bytes.reserve(static_cast<std::size_t>(info.st_size));
         char buffer[65536];
         for (;;) {
             ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n < 0) {
-                if (errno == EINTR) continue;
+                if (errno == EINTR)
+                    continue;
                 int saved = errno;
                 ::close(fd);
                 fail(saved);
             }
-            if (n == 0) break;
+            if (n == 0)
+                break;
             bytes.append(buffer, static_cast<std::size_t>(n));
         }
         ::close(fd);
@@ -400,7 +448,7 @@ private:
 // Fault injection.
 
 class FaultyOutput : public OutputFile {
-public:
+  public:
     FaultyOutput(std::unique_ptr<OutputFile> inner, FaultyFileSystem& owner)
         : inner_(std::move(inner)), owner_(owner) {}
 
@@ -412,7 +460,7 @@ public:
     }
     void abandon() override { inner_->abandon(); }
 
-private:
+  private:
     template <typename Step>
     void guarded(Step step) {
         try {
@@ -434,7 +482,8 @@ std::unique_ptr<FileSystem> make_posix_file_system() {
     return std::make_unique<PosixFileSystem>();
 }
 
-FaultyFileSystem::FaultyFileSystem(FileSystem& inner, long fail_at, int errno_value, bool sticky)
+FaultyFileSystem::FaultyFileSystem(FileSystem& inner, long fail_at, int errno_value,
+                                   bool sticky)
     : inner_(inner), fail_at_(fail_at), errno_value_(errno_value), sticky_(sticky) {}
 
 void FaultyFileSystem::step() {

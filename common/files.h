@@ -21,7 +21,7 @@ namespace quelvan {
 // quietly, so that what a failing run wrote before its failure stays
 // written (the "close all files" of the error handler).
 class OutputFile {
-public:
+  public:
     virtual ~OutputFile() = default;
     virtual void write(std::string_view bytes) = 0;
     virtual void close() = 0;
@@ -42,7 +42,7 @@ enum class WriteMode {
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     // The directory search of the exists test: true when a search for
@@ -95,14 +95,17 @@ std::unique_ptr<FileSystem> make_posix_file_system();
 // that `errno_value` stands for, and every operation after it too when
 // `sticky` is set. For fault-injection tests.
 class FaultyFileSystem : public FileSystem {
-public:
-    FaultyFileSystem(FileSystem& inner, long fail_at, int errno_value, bool sticky = false);
+  public:
+    FaultyFileSystem(FileSystem& inner, long fail_at, int errno_value,
+                     bool sticky = false);
 
     bool exists(std::string_view prefix, std::string_view bare) override;
-    std::vector<std::string> find(std::string_view prefix, std::string_view pattern) override;
+    std::vector<std::string> find(std::string_view prefix,
+                                  std::string_view pattern) override;
     std::string read_bytes(const std::string& path) override;
     std::string read_or_create(const std::string& path) override;
-    std::unique_ptr<OutputFile> open_output(const std::string& path, WriteMode mode) override;
+    std::unique_ptr<OutputFile> open_output(const std::string& path,
+                                            WriteMode mode) override;
     void remove(const std::string& path) override;
     const std::string& last_opened() const override { return last_opened_; }
 
@@ -112,7 +115,7 @@ public:
     // Counts one operation; throws when it is the one to fail.
     void step();
 
-private:
+  private:
     FileSystem& inner_;
     long fail_at_;
     int errno_value_;

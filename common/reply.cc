@@ -3,11 +3,13 @@
 namespace quelvan {
 
 void ReplyWriter::open_append() {
-    if (!out_) out_ = files_.open_output(path_, WriteMode::Append);
+    if (!out_)
+        out_ = files_.open_output(path_, WriteMode::Append);
 }
 
 void ReplyWriter::start_new() {
-    if (out_) out_->close();
+    if (out_)
+        out_->close();
     out_.reset();
     out_ = files_.open_output(path_, WriteMode::Truncate);
 }
@@ -18,13 +20,15 @@ void ReplyWriter::line(std::string_view text) {
 }
 
 void ReplyWriter::close() {
-    if (!out_) return;
+    if (!out_)
+        return;
     auto out = std::move(out_);
     out->close();
 }
 
 void copy_text_lines(FileSystem& files, const std::string& path, ReplyWriter& reply) {
-    for (const auto& line : files.read_lines(path)) reply.line(line);
+    for (const auto& line : files.read_lines(path))
+        reply.line(line);
 }
 
 }  // namespace quelvan

@@ -13,8 +13,9 @@ namespace quelvan {
 // (appending, or created anew with `start_new`), and stays open until
 // close() or destruction.
 class ReplyWriter {
-public:
-    ReplyWriter(FileSystem& files, std::string path) : files_(files), path_(std::move(path)) {}
+  public:
+    ReplyWriter(FileSystem& files, std::string path)
+        : files_(files), path_(std::move(path)) {}
 
     // Opens the file for appending (created when missing) if not yet open.
     void open_append();
@@ -24,7 +25,7 @@ public:
     void close();
     const std::string& path() const { return path_; }
 
-private:
+  private:
     FileSystem& files_;
     std::string path_;
     std::unique_ptr<OutputFile> out_;

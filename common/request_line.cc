@@ -10,7 +10,7 @@ namespace {
 // scan: each scan starts where the previous one stopped, so the character
 // that stopped a scan is looked at again by the next.
 class Scanner {
-public:
+  public:
     explicit Scanner(std::string line) : line_(std::move(line)) {}
 
     std::string database() {
@@ -18,10 +18,14 @@ public:
         int state = 0;
         for (; pos_ < line_.size(); ++pos_) {
             char c = line_[pos_];
-            if (c == '!') state = 1;
-            if (state == 2) field += c;
-            if (state == 1) state = 2;
-            if (c == ' ' || c == '@') break;
+            if (c == '!')
+                state = 1;
+            if (state == 2)
+                field += c;
+            if (state == 1)
+                state = 2;
+            if (c == ' ' || c == '@')
+                break;
         }
         return std::string(trim_right(field));
     }
@@ -31,10 +35,14 @@ public:
         int state = 0;
         for (; pos_ < line_.size(); ++pos_) {
             char c = line_[pos_];
-            if (c == '@') state = 1;
-            if (state == 2) field += c;
-            if (state == 1) state = 2;
-            if (c == ' ' && (state == 2 || form == Form::DoorManager)) break;
+            if (c == '@')
+                state = 1;
+            if (state == 2)
+                field += c;
+            if (state == 1)
+                state = 2;
+            if (c == ' ' && (state == 2 || form == Form::DoorManager))
+                break;
         }
         return std::string(trim_right(field));
     }
@@ -44,10 +52,14 @@ public:
         int state = 0;
         for (; pos_ < line_.size(); ++pos_) {
             char c = line_[pos_];
-            if (state == 1) state = 2;
-            if (c == '<' || c == '[') state = 1;
-            if (c == '>' || c == ']') break;
-            if (state == 2) field += c;
+            if (state == 1)
+                state = 2;
+            if (c == '<' || c == '[')
+                state = 1;
+            if (c == '>' || c == ']')
+                break;
+            if (state == 2)
+                field += c;
         }
         return field;
     }
@@ -57,10 +69,14 @@ public:
         int state = 0;
         for (; pos_ < line_.size(); ++pos_) {
             char c = line_[pos_];
-            if (c == '*') state = 1;
-            if (state == 2) field += c;
-            if (state == 2 && c == ' ') break;
-            if (state == 1) state = 2;
+            if (c == '*')
+                state = 1;
+            if (state == 2)
+                field += c;
+            if (state == 2 && c == ' ')
+                break;
+            if (state == 1)
+                state = 2;
         }
         return upper(trim_right(field));
     }
@@ -70,17 +86,21 @@ public:
         int state = 0;
         for (; pos_ < line_.size(); ++pos_) {
             unsigned char c = static_cast<unsigned char>(line_[pos_]);
-            if (c > ' ') state = 1;
-            if (state == 1) field += static_cast<char>(c);
-            if (state == 2 && c == ' ') break;
-            if (state == 1) state = 2;
+            if (c > ' ')
+                state = 1;
+            if (state == 1)
+                field += static_cast<char>(c);
+            if (state == 2 && c == ' ')
+                break;
+            if (state == 1)
+                state = 2;
         }
         return field;
     }
 
     bool holds(char marker) const { return line_.find(marker) != std::string::npos; }
 
-private:
+  private:
     std::string line_;
     std::size_t pos_ = 0;
 };
@@ -90,20 +110,24 @@ private:
 Request parse_request(std::string_view tail, Form form) {
     Scanner scan{std::string(trim_left(upper(tail)))};
     Request request;
-    if (form == Form::Server) request.database = scan.database();
+    if (form == Form::Server)
+        request.database = scan.database();
     request.reply = scan.reply(form);
-    if (!scan.holds('*') || !scan.holds('@')) return request;
+    if (!scan.holds('*') || !scan.holds('@'))
+        return request;
     request.complete = true;
     request.door = scan.door();
     request.command = scan.command();
-    for (auto& word : request.args) word = scan.argument();
+    for (auto& word : request.args)
+        word = scan.argument();
     return request;
 }
 
 std::string join_arguments(int argc, char** argv) {
     std::string tail;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1) tail += ' ';
+        if (i > 1)
+            tail += ' ';
         tail += argv[i];
     }
     return tail;

@@ -9,7 +9,8 @@ namespace quelvan {
 std::string upper(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     }
     return out;
 }
@@ -17,7 +18,8 @@ std::string upper(std::string_view text) {
 std::string lower(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
     return out;
 }
@@ -47,7 +49,8 @@ std::string_view left(std::string_view text, std::size_t count) {
 }
 
 std::string_view from_column(std::string_view text, std::size_t column) {
-    if (column == 0) column = 1;
+    if (column == 0)
+        column = 1;
     return column - 1 >= text.size() ? std::string_view() : text.substr(column - 1);
 }
 
@@ -63,28 +66,37 @@ bool is_digit(char c) {
 
 float numeric_value(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
     std::size_t start = i;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
     std::size_t digits = 0;
-    while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+    while (i < text.size() && is_digit(text[i]))
+        ++i, ++digits;
     if (i < text.size() && text[i] == '.') {
         ++i;
-        while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+        while (i < text.size() && is_digit(text[i]))
+            ++i, ++digits;
     }
-    if (digits == 0) return 0;
+    if (digits == 0)
+        return 0;
     // An exponent counts only when digits follow it.
-    if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    if (i < text.size() &&
+        (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
         std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '-' || text[j] == '+')) ++j;
+        if (j < text.size() && (text[j] == '-' || text[j] == '+'))
+            ++j;
         if (j < text.size() && is_digit(text[j])) {
-            while (j < text.size() && is_digit(text[j])) ++j;
+            while (j < text.size() && is_digit(text[j]))
+                ++j;
             i = j;
         }
     }
     std::string number(text.substr(start, i - start));
     for (char& c : number) {
-        if (c == 'D' || c == 'd') c = 'E';
+        if (c == 'D' || c == 'd')
+            c = 'E';
     }
     double value = std::strtod(number.c_str(), nullptr);
     if (!std::isfinite(value) || std::fabs(value) > 3.4e38) {
@@ -107,8 +119,10 @@ std::string number_text(float value) {
     std::string mantissa = digits.substr(0, exponent);
     std::string tail = exponent == std::string::npos ? "" : digits.substr(exponent);
     if (mantissa.find('.') != std::string::npos) {
-        while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
-        if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
+        while (!mantissa.empty() && mantissa.back() == '0')
+            mantissa.pop_back();
+        if (!mantissa.empty() && mantissa.back() == '.')
+            mantissa.pop_back();
     }
     if (mantissa.size() > 1 && mantissa[0] == '0' && mantissa[1] == '.') {
         mantissa.erase(0, 1);  // a fraction is shown as ".5"
@@ -126,10 +140,12 @@ std::string plain_decimal(float value) {
 }
 
 bool is_plain_name(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
+    if (name.empty() || name == "." || name == "..")
+        return false;
     for (char c : name) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (u < 32 || u == 127 || c == '/' || c == '\\' || c == '*' || c == '?') return false;
+        if (u < 32 || u == 127 || c == '/' || c == '\\' || c == '*' || c == '?')
+            return false;
     }
     return true;
 }

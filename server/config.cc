@@ -11,20 +11,22 @@ namespace {
 // The configuration's settings lines skip empty lines before each; running
 // out of lines is a read past the end of the file.
 class LineReader {
-public:
+  public:
     explicit LineReader(const std::vector<std::string>& lines) : lines_(lines) {}
 
     const std::string& next_counted() {
-        while (at_ < lines_.size() && lines_[at_].empty()) ++at_;
+        while (at_ < lines_.size() && lines_[at_].empty())
+            ++at_;
         return next();
     }
     const std::string& next() {
-        if (at_ >= lines_.size()) throw ExecutionError(error::input_past_end);
+        if (at_ >= lines_.size())
+            throw ExecutionError(error::input_past_end);
         return lines_[at_++];
     }
     bool done() const { return at_ >= lines_.size(); }
 
-private:
+  private:
     const std::vector<std::string>& lines_;
     std::size_t at_ = 0;
 };
@@ -36,26 +38,29 @@ bool is_end_marker(std::string_view line) {
 }  // namespace
 
 float top_block_of(std::string_view capacity_line) {
-    if (capacity_line == "1000") return 900;
+    if (capacity_line == "1000")
+        return 900;
     float value = numeric_value(std::string(left(capacity_line, 1)) + "00") - 100;
     return value < 0 ? 0 : value;
 }
 
-ConfigResult parse_config(const std::vector<std::string>& lines, std::string_view database,
-                          ServerConfig& config) {
+ConfigResult parse_config(const std::vector<std::string>& lines,
+                          std::string_view database, ServerConfig& config) {
     LineReader reader(lines);
     config.site_name = upper(trim(reader.next_counted()));
     config.text_dir = upper(trim(reader.next_counted()));
     config.door_dir = upper(trim(reader.next_counted()));
     config.search_max = numeric_value(upper(trim(reader.next_counted())));
-    if (config.search_max < 5) config.search_max = 5;
+    if (config.search_max < 5)
+        config.search_max = 5;
     std::string tail(trim(reader.next_counted()));
     config.tail_line = upper(tail) == "NONE" ? "" : tail;
 
     std::string key = db_key(database);
     while (!reader.done()) {
         const std::string& line = reader.next();
-        if (is_end_marker(line)) return ConfigResult::EndMarkerFirst;
+        if (is_end_marker(line))
+            return ConfigResult::EndMarkerFirst;
         if (db_key(trim_left(line)) == key) {
             config.db_dir = upper(trim_left(from_column(line, 5)));
             config.capacity = reader.next();
@@ -67,8 +72,10 @@ ConfigResult parse_config(const std::vector<std::string>& lines, std::string_vie
     return ConfigResult::Loaded;
 }
 
-ConfigResult load_config(FileSystem& files, std::string_view database, ServerConfig& config) {
-    if (!files.exists("", kConfigFile)) return ConfigResult::Missing;
+ConfigResult load_config(FileSystem& files, std::string_view database,
+                         ServerConfig& config) {
+    if (!files.exists("", kConfigFile))
+        return ConfigResult::Missing;
     return parse_config(files.read_lines(kConfigFile), database, config);
 }
 

@@ -12,14 +12,14 @@ class FileSystem;
 namespace quelvan::server {
 
 struct ServerConfig {
-    std::string site_name;   // line 1, upper case, trimmed
-    std::string text_dir;    // line 2, upper case, trimmed
-    std::string door_dir;    // line 3, upper case, trimmed
-    float search_max = 5;    // line 4, at least 5
-    std::string tail_line;   // line 5, trimmed, case kept; "" when it is NONE
-    std::string db_dir;      // from column 5 of the database's key line
-    float top_block = 0;     // from the capacity line
-    std::string capacity;    // the capacity line as written
+    std::string site_name;  // line 1, upper case, trimmed
+    std::string text_dir;   // line 2, upper case, trimmed
+    std::string door_dir;   // line 3, upper case, trimmed
+    float search_max = 5;   // line 4, at least 5
+    std::string tail_line;  // line 5, trimmed, case kept; "" when it is NONE
+    std::string db_dir;     // from column 5 of the database's key line
+    float top_block = 0;    // from the capacity line
+    std::string capacity;   // the capacity line as written
     bool found_section = false;
 };
 
@@ -30,11 +30,12 @@ constexpr const char* kConfigFile = "QUELVAN.CFG";
 // Reads QUELVAN.CFG from the current directory for `database`. A file
 // that ends before its fifth line, or a key line that is the last line,
 // throws error 62 (input past end of file).
-ConfigResult load_config(FileSystem& files, std::string_view database, ServerConfig& config);
+ConfigResult load_config(FileSystem& files, std::string_view database,
+                         ServerConfig& config);
 
 // The same, on the file's lines (for tests and for the filer).
-ConfigResult parse_config(const std::vector<std::string>& lines, std::string_view database,
-                          ServerConfig& config);
+ConfigResult parse_config(const std::vector<std::string>& lines,
+                          std::string_view database, ServerConfig& config);
 
 // The top block of a capacity line: "1000" gives 900; any other text the
 // value of its first character followed by "00", less 100, at least 0.

@@ -27,7 +27,8 @@ std::vector<std::string> Database::index_files(FileSystem& files) const {
     std::vector<std::string> own;
     for (auto& found : files.find(dir, name + "?.IDX")) {
         char digit = found[name.size()];
-        if (digit >= '0' && digit <= '9') own.push_back(std::move(found));
+        if (digit >= '0' && digit <= '9')
+            own.push_back(std::move(found));
     }
     return own;
 }
@@ -48,7 +49,8 @@ std::string shown_number(std::string_view line) {
 
 std::string shown_line(std::string_view line) {
     std::string number = shown_number(line);
-    if (number.size() < 4) number.resize(4, ' ');
+    if (number.size() < 4)
+        number.resize(4, ' ');
     return number + std::string(from_column(line, 5));
 }
 
@@ -84,7 +86,8 @@ std::optional<std::string> line_of_file(FileSystem& files, const Database& db,
                                         std::string_view tag) {
     char digit = tag.size() > 1 ? tag[1] : '0';
     for (auto& line : files.read_lines(db.index_path(digit))) {
-        if (tag_of(line) == tag) return std::move(line);
+        if (tag_of(line) == tag)
+            return std::move(line);
     }
     return std::nullopt;
 }

@@ -5,18 +5,22 @@
 namespace quelvan::server {
 
 std::optional<ReadList> load_read_list(FileSystem& files, const std::string& path,
-                                       const std::string& door, const std::string& database) {
-    if (!files.exists("", path)) return std::nullopt;
+                                       const std::string& door,
+                                       const std::string& database) {
+    if (!files.exists("", path))
+        return std::nullopt;
     auto lines = files.read_lines(path);
     if (lines.size() < 2 || lines[0] != door || lines[1] != database) {
         // A missing owner line reads as empty.
         std::string first = lines.empty() ? "" : lines[0];
         std::string second = lines.size() < 2 ? "" : lines[1];
-        if (first != door || second != database) return std::nullopt;
+        if (first != door || second != database)
+            return std::nullopt;
     }
     ReadList list;
     for (std::size_t i = 2; i < lines.size(); ++i) {
-        if (!contains(lines[i], ".")) continue;
+        if (!contains(lines[i], "."))
+            continue;
         list.entries.emplace_back(trim_right(lines[i]));
         if (list.entries.size() == kMaxReadEntries) {
             list.reached_max = true;
@@ -38,7 +42,8 @@ void ReadListWriter::add(const std::string& entry) {
 }
 
 void ReadListWriter::close() {
-    if (out_) out_->close();
+    if (out_)
+        out_->close();
 }
 
 }  // namespace quelvan::server

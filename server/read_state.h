@@ -22,18 +22,19 @@ struct ReadList {
 // The list when the file exists and its owner lines are `door` and
 // `database` exactly; nothing otherwise. Only lines holding "." are entries.
 std::optional<ReadList> load_read_list(FileSystem& files, const std::string& path,
-                                       const std::string& door, const std::string& database);
+                                       const std::string& door,
+                                       const std::string& database);
 
 // Writes a read list anew: the owner lines at once, the entries as they
 // come, and the whole file replaces the old one when closed.
 class ReadListWriter {
-public:
+  public:
     ReadListWriter(FileSystem& files, const std::string& path, const std::string& door,
                    const std::string& database);
     void add(const std::string& entry);
     void close();
 
-private:
+  private:
     std::unique_ptr<OutputFile> out_;
 };
 

@@ -22,18 +22,18 @@ struct Site {
     std::string listing_state_file;  // reply base + ".MOR"
 
     // QUELVAN.CFG
-    std::string site_name;    // line 1
-    std::string text_dir;     // line 2, prefix
-    std::string door_dir;     // line 3, prefix
-    float search_max = 5;     // line 4, at least 5
-    std::string tail_line;    // line 5 ("" for NONE)
-    std::string db_dir;       // the database's key line from column 5
-    float top_block = 0;      // from the capacity line
-    std::string reply_tail;   // trailer text + CR LF + database + " " + line 5
+    std::string site_name;   // line 1
+    std::string text_dir;    // line 2, prefix
+    std::string door_dir;    // line 3, prefix
+    float search_max = 5;    // line 4, at least 5
+    std::string tail_line;   // line 5 ("" for NONE)
+    std::string db_dir;      // the database's key line from column 5
+    float top_block = 0;     // from the capacity line
+    std::string reply_tail;  // trailer text + CR LF + database + " " + line 5
 
     // The user's door file.
-    std::string last_file;      // columns 11-24, trailing blanks removed
-    std::string saved_search;   // columns 25 on, or MINE's new string
+    std::string last_file;     // columns 11-24, trailing blanks removed
+    std::string saved_search;  // columns 25 on, or MINE's new string
 
     std::string db_tag;  // "Keso" + database name in lower case
 

@@ -73,7 +73,8 @@ void TempDir::remove(std::string_view name) const {
 
 std::vector<std::string> TempDir::list(std::string_view subdir) const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(subdir.empty() ? path_ : file(subdir))) {
+    for (const auto& entry :
+         fs::directory_iterator(subdir.empty() ? path_ : file(subdir))) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
@@ -97,7 +98,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         dup2(in_pipe[0], 0);
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
-        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
+        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0],
+                       err_pipe[1]}) {
             close(fd);
         }
         if (chdir(cwd.c_str()) != 0) {
@@ -126,18 +128,25 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     char buffer[65536];
     while (out_open || err_open) {
         std::vector<pollfd> fds;
-        if (in_open) fds.push_back({in_pipe[1], POLLOUT, 0});
-        if (out_open) fds.push_back({out_pipe[0], POLLIN, 0});
-        if (err_open) fds.push_back({err_pipe[0], POLLIN, 0});
+        if (in_open)
+            fds.push_back({in_pipe[1], POLLOUT, 0});
+        if (out_open)
+            fds.push_back({out_pipe[0], POLLIN, 0});
+        if (err_open)
+            fds.push_back({err_pipe[0], POLLIN, 0});
         if (poll(fds.data(), fds.size(), -1) < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             break;
         }
         for (const auto& p : fds) {
-            if (p.revents == 0) continue;
+            if (p.revents == 0)
+                continue;
             if (p.fd == in_pipe[1]) {
-                ssize_t n = ::write(in_pipe[1], input.data() + written, input.size() - written);
-                if (n > 0) written += static_cast<std::size_t>(n);
+                ssize_t n =
+                    ::write(in_pipe[1], input.data() + written, input.size() - written);
+                if (n > 0)
+                    written += static_cast<std::size_t>(n);
                 if (n < 0 || written == input.size()) {
                     close(in_pipe[1]);
                     in_open = false;
@@ -153,7 +162,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
             }
         }
     }
-    if (in_open) close(in_pipe[1]);
+    if (in_open)
+        close(in_pipe[1]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -186,9 +196,11 @@ std::string crlf(const std::vector<std::string>& lines) {
 
 namespace {
 bool digits_at(const std::string& text, std::size_t at, std::size_t count) {
-    if (at + count > text.size()) return false;
+    if (at + count > text.size())
+        return false;
     for (std::size_t i = 0; i < count; ++i) {
-        if (text[at + i] < '0' || text[at + i] > '9') return false;
+        if (text[at + i] < '0' || text[at + i] > '9')
+            return false;
     }
     return true;
 }
@@ -197,11 +209,13 @@ bool digits_at(const std::string& text, std::size_t at, std::size_t count) {
 std::string mask_clock(std::string text) {
     for (std::size_t i = 0; i + 8 <= text.size(); ++i) {
         if (i + 10 <= text.size() && digits_at(text, i, 2) && text[i + 2] == '-' &&
-            digits_at(text, i + 3, 2) && text[i + 5] == '-' && digits_at(text, i + 6, 4)) {
+            digits_at(text, i + 3, 2) && text[i + 5] == '-' &&
+            digits_at(text, i + 6, 4)) {
             text.replace(i, 10, "MM-DD-YYYY");
             i += 9;
-        } else if (digits_at(text, i, 2) && text[i + 2] == ':' && digits_at(text, i + 3, 2) &&
-                   text[i + 5] == ':' && digits_at(text, i + 6, 2)) {
+        } else if (digits_at(text, i, 2) && text[i + 2] == ':' &&
+                   digits_at(text, i + 3, 2) && text[i + 5] == ':' &&
+                   digits_at(text, i + 6, 2)) {
             text.replace(i, 8, "HH:MM:SS");
             i += 7;
         }
@@ -211,7 +225,8 @@ std::string mask_clock(std::string text) {
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
+    if (!in)
+        return "";
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();

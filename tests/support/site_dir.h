@@ -12,7 +12,7 @@ namespace quelvan::test {
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -29,7 +29,7 @@ public:
     // Bare names of the entries of a subdirectory ("" for the top), sorted.
     std::vector<std::string> list(std::string_view subdir = "") const;
 
-private:
+  private:
     std::string path_;
 };
 

@@ -1,0 +1,59 @@
+#include "server/server.h"
+
+#include "common/execution_error.h"
+#include "server/config.h"
+#include "server/dispatch.h"
+#include "server/startup.h"
+
+namespace quelvan::server {
+
+namespace {
+
+int run(const Request& request, Env& env) {
+    Site site;
+    StartOutcome outcome = start_up(request, env, site);
+    ReplyWriter reply(env.files, site.reply_file);
+    StatusWord word = StatusWord::Empty;
+    switch (outcome) {
+        case StartOutcome::NotConfigured:
+            env.console.bell();
+            env.console.line(
+                std::string(
+                    "*** Quelvan ERROR *** Can't find setup file, have you edited ") +
+                kConfigFile + " ? ");
+            word = StatusWord::NCFG;
+            break;
+        case StartOutcome::EndMarkerFirst:
+        case StartOutcome::NoDoor:
+            break;
+        case StartOutcome::Ready:
+            if (dispatch(site, env, reply, word)) {
+                normal_end(site, reply);
+                return exit_status::ok;
+            }
+            break;
+    }
+    status_reply(site, reply, word);
+    return exit_status::ok;
+}
+
+}  // namespace
+
+int run_server(std::string_view tail, Env& env) {
+    try {
+        Request request = parse_request(tail, Form::Server);
+        if (!request.complete)
+            return exit_status::incomplete_request;
+        if (!has_plain_names(request, Form::Server)) {
+            env.console.line(
+                "*** Quelvan *** Request refused: a name on the request line is not a "
+                "plain file name");
+            return exit_status::incomplete_request;
+        }
+        return run(request, env);
+    } catch (const ExecutionError& failure) {
+        return handle_execution_error("Quelvan", failure, env.files, env.console);
+    }
+}
+
+}  // namespace quelvan::server

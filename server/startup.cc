@@ -1,0 +1,106 @@
+#include "server/startup.h"
+
+#include "common/text.h"
+#include "server/config.h"
+#include "server/door_record.h"
+
+namespace quelvan::server {
+
+namespace {
+
+std::string trailer_text(std::string_view bytes) {
+    if (bytes.size() <= 3)
+        return "";
+    std::size_t end = bytes.find('\x1a');
+    if (end != std::string_view::npos)
+        bytes = bytes.substr(0, end);
+    if (!bytes.empty() && bytes.back() == '\n')
+        bytes.remove_suffix(1);
+    if (!bytes.empty() && bytes.back() == '\r')
+        bytes.remove_suffix(1);
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            text += "\r\n";
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// A state file of another door or database is left from an earlier
+// session and must not be taken for this one's.
+void drop_if_stale(FileSystem& files, const std::string& name, const Site& site) {
+    if (!files.exists("", name))
+        return;
+    auto lines = files.read_lines(name);
+    std::string first = lines.size() > 0 ? lines[0] : "";
+    std::string second = lines.size() > 1 ? lines[1] : "";
+    if (first != site.door() || second != site.database())
+        files.remove(name);
+}
+
+}  // namespace
+
+std::string reply_tail(std::string_view trailer_bytes, const std::string& database,
+                       const std::string& tail_line) {
+    std::string tail;
+    std::string trailer = trailer_text(trailer_bytes);
+    if (!trailer.empty())
+        tail = trailer + "\r\n";
+    if (!tail_line.empty())
+        tail += database + " " + tail_line;
+    return tail;
+}
+
+StartOutcome start_up(const Request& request, Env& env, Site& site) {
+    FileSystem& files = env.files;
+    site.request = request;
+    std::string base = reply_base(request);
+    site.reply_file = base + ".OUT";
+    site.read_state_file = base + ".NXT";
+    site.listing_state_file = base + ".MOR";
+    if (files.exists("", site.reply_file))
+        files.remove(site.reply_file);
+
+    ServerConfig config;
+    switch (load_config(files, site.database(), config)) {
+        case ConfigResult::Missing:
+            return StartOutcome::NotConfigured;
+        case ConfigResult::EndMarkerFirst:
+            return StartOutcome::EndMarkerFirst;
+        case ConfigResult::Loaded:
+            break;
+    }
+    site.site_name = config.site_name;
+    site.text_dir = config.text_dir;
+    site.door_dir = config.door_dir;
+    site.search_max = config.search_max;
+    site.tail_line = config.tail_line;
+    site.db_dir = config.db_dir;
+    site.top_block = config.top_block;
+
+    std::string trailer =
+        files.read_or_create(site.text_dir + "KESO" + site.database() + ".TRL");
+    site.reply_tail = reply_tail(trailer, site.database(), site.tail_line);
+
+    if (!files.exists(site.door_dir, site.door() + ".BAT")) {
+        site.request.database = "NONE";
+        return StartOutcome::NoDoor;
+    }
+    DoorValues door = read_door_file(files, site.door_file(), site.database(), request);
+    site.last_file = door.last_file;
+    site.saved_search = door.saved_search;
+
+    drop_if_stale(files, site.listing_state_file, site);
+    drop_if_stale(files, site.read_state_file, site);
+
+    site.db_tag = "Keso" + lower(site.database());
+    return StartOutcome::Ready;
+}
+
+}  // namespace quelvan::server
