@@ -1,0 +1,164 @@
+// GOTO end to end: the reply and the door file it leaves, byte for byte.
+#include <gtest/gtest.h>
+
+#include "door_site.h"
+
+namespace quelvan::test {
+namespace {
+
+TEST(GotoTest, FirstGotoOfANewUser) {
+    DoorSite site;
+    EXPECT_EQ(site.reply_to("@USER1 <USER1> *GOTO TECH"),
+              crlf({"The TECH database door has been opened by USER1   ( 1    times)"}));
+    EXPECT_EQ(site.door_file(), crlf({"@GOTO TECH", "TECH 1"}) + tech_section);
+}
+
+TEST(GotoTest, RequestInLowerCaseWithSearchWord) {
+    DoorSite site;
+    EXPECT_EQ(site.reply_to("@user1 <user1> *goto tech antenna"),
+              crlf({"The TECH database door has been opened by USER1   ( 1    times)"}));
+    EXPECT_EQ(site.door_file(),
+              crlf({"@GOTO TECH", "TECH 1                  ANTENNA"}) + tech_section);
+}
+
+TEST(GotoTest, GotoOfTheOpenDatabaseRaisesTheCount) {
+    DoorSite site;
+    site.write_door_file(
+        crlf({"@GOTO TECH", "WX   3", "TECH 12        .042   N0CALL,ANTENNA"}) +
+        tech_section);
+    EXPECT_EQ(site.reply_to("@USER1 <USER1> *GOTO TECH"),
+              crlf({"The TECH database door has been opened by USER1   ( 13   times)"}));
+    EXPECT_EQ(site.door_file(),
+              crlf({"@GOTO TECH", "WX   3", "TECH 13        .042   N0CALL,ANTENNA"}) +
+                  tech_section);
+}
+
+TEST(GotoTest, GotoFromOneDatabaseToAnother) {
+    DoorSite site;
+    site.reply_to("@USER1 <USER1> *GOTO TECH");
+    EXPECT_EQ(site.reply_to("@USER1 <USER1> *GOTO WX"),
+              crlf({"The TECH database door has been closed",
+                    "The WX   database door has been opened by USER1   ( 1    times)"}));
+    EXPECT_EQ(site.door_file(), crlf({"@GOTO WX", "TECH 1", "WX   1"}) + wx_section);
+
+    EXPECT_EQ(site.reply_to("@USER1 <USER1> *GOTO TECH"),
+              crlf({"The WX   database door has been closed",
+                    "The TECH database door has been opened by USER1   ( 2    times)"}));
+    EXPECT_EQ(site.door_file(), crlf({"@GOTO TECH", "TECH 2", "WX   1"}) + tech_section);
+}
+
+TEST(GotoTest, GotoAfterExitWritesOnlyTheOpenedLine) {
+    DoorSite site;
+    site.reply_to("@USER1 <USER1> *GOTO TECH");
+    site.reply_to("@USER1 <USER1> *EXIT");
+    EXPECT_EQ(site.reply_to("@USER1 <USER1> *GOTO WX"),
+              crlf({"The WX   database door has been opened by USER1   ( 1    times)"}));
+    EXPECT_EQ(site.door_file(), crlf({"@GOTO WX", "TECH 1", "WX   1"}) + wx_section);
+}
+
+TEST(GotoTest, SearchWords) {
+    DoorSite site;
+    // A new record takes words 2 to 5.
+    site.reply_to("@USER1 <USER1> *GOTO TECH W2 W3 W4 W5 W6 W7");
+    EXPECT_EQ(site.door_file(),
+              crlf({"@GOTO TECH", "TECH 1                  W2 W3 W4 W5"}) + tech_section);
+    // Without words the saved string stays.
+    site.reply_to("@USER1 <USER1> *GOTO TECH");
+    EXPECT_EQ(site.door_file(),
+              crlf({"@GOTO TECH", "TECH 2                  W2 W3 W4 W5"}) + tech_section);
+    // An updated record takes words 2 to 7; an eighth word is not read.
+    site.reply_to("@USER1 <USER1> *GOTO TECH X2  X3 X4 X5 X6 X7 X8");
+    EXPECT_EQ(
+        site.door_file(),
+        crlf({"@GOTO TECH", "TECH 3                  X2 X3 X4 X5 X6 X7"}) + tech_section);
+}
+
+TEST(GotoTest, LongWordOpensTheDatabaseOfItsFirstFourCharacters) {
+    DoorSite site;
+    EXPECT_EQ(site.reply_to("@USER1 <USER1> *GOTO WEATHER"),
+              crlf({"The WEAT database door has been opened by USER1   ( 1    times)"}));
+    EXPECT_EQ(site.door_file(), crlf({"@GOTO WEAT", "WEATH1"}) + weat_section);
+    // Only the first four characters identify the record.
+    EXPECT_EQ(site.reply_to("@USER1 <USER1> *GOTO WEAT"),
+              crlf({"The WEAT database door has been opened by USER1   ( 2    times)"}));
+    EXPECT_EQ(site.door_file(), crlf({"@GOTO WEAT", "WEAT 2"}) + weat_section);
+}
+
+TEST(GotoTest, ProgramOtherThanTheServer) {
+    DoorSite site;
+    EXPECT_EQ(site.reply_to("@USER1 <USER1> *GOTO NEWS"),
+              crlf({"The NEWS database door has been opened by USER1   ( 1    times)"}));
+    EXPECT_EQ(site.door_file(), crlf({"@GOTO NEWS", "NEWS 1"}) + news_section);
+}
+
+TEST(GotoTest, UseCountPastFourDigitsIsCut) {
+    DoorSite site;
+    site.write_door_file(crlf({"@GOTO TECH", "TECH 9999"}) + tech_section);
+    EXPECT_EQ(site.reply_to("@USER1 <USER1> *GOTO TECH"),
+              crlf({"The TECH database door has been opened by USER1   ( 1000 times)"}));
+    EXPECT_EQ(site.door_file(), crlf({"@GOTO TECH", "TECH 1000"}) + tech_section);
+}
+
+TEST(GotoTest, UnknownDatabaseListsTheDatabasesAndChangesNothing) {
+    const std::string header[] = {"You have not selected a valid database !",
+                                  "Help is available by entering DOOR HELP at this time",
+                                  "or enter GOTO one of the following database names"};
+    // A door file in the no-door form, as EXIT leaves it (no final line end).
+    const std::string closed = crlf({"@GOTO NONE", "TECH 2", "OLDD 1"}) + no_door_section;
+    for (const char* request : {"@USER1 <USER1> *GOTO JUNK", "@USER1 <USER1> *GOTO",
+                                "@USER1 <USER1> *GOTO TEC", "@USER1 <USER1> *GOTO W"}) {
+        SCOPED_TRACE(request);
+        DoorSite site;
+        site.write_door_file(closed);
+        EXPECT_EQ(site.reply_to(request),
+                  info_reply({header[0], header[1], header[2]},
+                             {"No database is presently open",
+                              "The following configurations are valid", "",
+                              "Name-Used- -Last file-    -Current search string-",
+                              "TECH 2", "OLDD 1"}));
+        EXPECT_EQ(site.door_file(), closed);
+    }
+    // A user without a door file gets none.
+    DoorSite site;
+    EXPECT_EQ(site.reply_to("@USER1 <USER1> *GOTO JUNK"),
+              info_reply({header[0], header[1], header[2]},
+                         {"No database is presently open",
+                          "No configurations have been entered"}));
+    EXPECT_FALSE(site.dir.exists("doors/USER1.BAT"));
+}
+
+TEST(GotoTest, StaleRecordsDoNotCostALiveOne) {
+    // Four databases; TECH at position 1 keeps slots 2 to 8. The records of
+    // databases the sysop removed stand before the user's WX record.
+    DoorSite site;
+    site.write_door_file(crlf({"@GOTO WX", "OLD1 1", "OLD2 1", "", "OLD3 1", "OLD4 1",
+                               "OLD5 1", "OLD6 1", "OLD7 1", "WX   4", "TECH 2"}) +
+                         wx_section);
+    EXPECT_EQ(site.reply_to("@USER1 <USER1> *GOTO TECH"),
+              crlf({"The WX   database door has been closed",
+                    "The TECH database door has been opened by USER1   ( 3    times)"}));
+    EXPECT_EQ(site.door_file(), crlf({"@GOTO TECH", "OLD1 1", "OLD2 1", "OLD3 1",
+                                      "OLD4 1", "OLD5 1", "OLD6 1", "WX   4", "TECH 3"}) +
+                                    tech_section);
+}
+
+TEST(GotoTest, RecordLinesAfterTheLabelAreRegenerated) {
+    DoorSite site;
+    site.write_door_file(crlf({"@GOTO TECH", "TECH 1", ":TECH", "WX   7", "@ECHO OFF"}));
+    site.reply_to("@USER1 <USER1> *GOTO WX");
+    EXPECT_EQ(site.door_file(), crlf({"@GOTO WX", "TECH 1", "WX   1"}) + wx_section);
+}
+
+TEST(GotoTest, DoorFileOfTheServerWithFinalLineEnd) {
+    // After the server rewrites a closed door file, its "@EXIT" ends in CR LF.
+    DoorSite site;
+    site.write_door_file(crlf({"@GOTO NONE", "TECH 4    .042   N0CALL  ANTENNA", ":NONE",
+                               "@COPY VORLEN.TXT %1.OUT > Text.txt", "@EXIT"}));
+    EXPECT_EQ(site.reply_to("@USER1 <USER1> *GOTO TECH"),
+              crlf({"The TECH database door has been opened by USER1   ( 5    times)"}));
+    EXPECT_EQ(site.door_file(),
+              crlf({"@GOTO TECH", "TECH 5    .042   N0CALL  ANTENNA"}) + tech_section);
+}
+
+}  // namespace
+}  // namespace quelvan::test
