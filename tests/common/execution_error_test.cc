@@ -1,0 +1,69 @@
+#include "common/execution_error.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "common/console.h"
+#include "common/files.h"
+#include "support/site_dir.h"
+
+namespace quelvan {
+namespace {
+
+TEST(ErrorMessages, TableHasItsEntriesAndItsGaps) {
+    EXPECT_EQ(error_message(1), "NEXT without FOR");
+    EXPECT_EQ(error_message(53), "File NOT found");
+    EXPECT_EQ(error_message(62), "Input past end of file");
+    EXPECT_EQ(error_message(88), "Database needs repair");
+    int entries = 0;
+    for (int n = -5; n <= 100; ++n) {
+        if (!error_message(n).empty())
+            ++entries;
+    }
+    EXPECT_EQ(entries, 63);
+    for (int gap :
+         {0, 15, 21, 22, 23, 28, 31, 32, 34, 36, 39, 41, 49, 60, 65, 66, 77, 79, 89}) {
+        EXPECT_EQ(error_message(gap), "") << gap;
+    }
+}
+
+TEST(ErrorRecord, NamesProgramNumberMessageAndLastFile) {
+    EXPECT_EQ(error_log_record("Quelvan", 62, "QUELVAN.CFG"),
+              "*** Quelvan *** Execution error # 62\r\n"
+              "Input past end of file\r\n"
+              "Last file opened QUELVAN.CFG\r\n"
+              "------------------------------------------------------------------\r\n");
+    EXPECT_EQ(error_log_record("Vorlen", 15, ""),
+              "*** Vorlen *** Execution error # 15\r\n"
+              "\r\n"
+              "------------------------------------------------------------------\r\n");
+}
+
+TEST(ErrorRecord, ConsoleLine) {
+    EXPECT_EQ(console_error_line(62), "Execution Error # 62  Input past end of file");
+    EXPECT_EQ(console_error_line(15), "Execution Error # 15  ");
+}
+
+TEST(ErrorHandler, AppendsOneRecordPerFailure) {
+    test::TempDir dir;
+    char old[4096];
+    ASSERT_EQ(getcwd(old, sizeof old), old);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    auto files = make_posix_file_system();
+    RecordingConsole console;
+    try {
+        files->read_bytes("MISSING.TXT");
+    } catch (const ExecutionError& e) {
+        EXPECT_EQ(handle_execution_error("Quelvan", e, *files, console), 1);
+    }
+    handle_execution_error("Vorlen", ExecutionError(5), *files, console);
+    ASSERT_EQ(chdir(old), 0);
+    EXPECT_EQ(dir.read("ERROR.LOG"), error_log_record("Quelvan", 53, "MISSING.TXT") +
+                                         error_log_record("Vorlen", 5, "ERROR.LOG"));
+    EXPECT_EQ(console.lines,
+              (std::vector<std::string>{console_error_line(53), console_error_line(5)}));
+    EXPECT_EQ(console.bells, 2);
+}
+
+}  // namespace
+}  // namespace quelvan

@@ -1,0 +1,172 @@
+#include "common/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "common/execution_error.h"
+#include "support/site_dir.h"
+
+namespace quelvan {
+namespace {
+
+using test::TempDir;
+
+// The file layer works in the current directory, as the programs do.
+class FilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(getcwd(old_dir_, sizeof old_dir_), old_dir_);
+        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+        files_ = make_posix_file_system();
+    }
+    void TearDown() override { ASSERT_EQ(chdir(old_dir_), 0); }
+
+    int error_of(const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const ExecutionError& e) {
+            return e.number();
+        }
+        return 0;
+    }
+
+    TempDir dir_;
+    std::unique_ptr<FileSystem> files_;
+    char old_dir_[4096];
+};
+
+TEST(SplitLines, AcceptsDosLinuxAndOldMacLineEnds) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(FileSystem::split_lines("A\r\nB\r\n"), (V{"A", "B"}));
+    EXPECT_EQ(FileSystem::split_lines("A\nB"), (V{"A", "B"}));
+    EXPECT_EQ(FileSystem::split_lines("A\rB\r"), (V{"A", "B"}));
+    EXPECT_EQ(FileSystem::split_lines("A\r\n\r\nB"), (V{"A", "", "B"}));
+    EXPECT_EQ(FileSystem::split_lines("A\n\n"), (V{"A", ""}));
+    EXPECT_EQ(FileSystem::split_lines("A\r\nB\r\n\x1a"), (V{"A", "B"}));
+    EXPECT_EQ(FileSystem::split_lines("A\x1a"
+                                      "B\r\n"),
+              (V{"A"}));
+    EXPECT_EQ(FileSystem::split_lines(""), V{});
+}
+
+TEST_F(FilesTest, ExistsTestReturnsOnlyTheExpectedUpperCaseName) {
+    dir_.write("db/tech.042", "x");
+    dir_.write("TECH.043", "y");
+    dir_.mkdir("SUBDIR.001");
+    EXPECT_TRUE(files_->exists("db/", "TECH.042"));
+    EXPECT_TRUE(files_->exists("DB/", "TECH.042"));
+    EXPECT_TRUE(files_->exists("", "TECH.043"));
+    EXPECT_FALSE(files_->exists("", "tech.043"));    // a search returns upper case
+    EXPECT_FALSE(files_->exists("", "SUBDIR.001"));  // directories are not files
+    EXPECT_FALSE(files_->exists("nowhere/", "TECH.042"));
+    EXPECT_FALSE(files_->exists("", "TECH.*"));
+    EXPECT_FALSE(files_->exists("", "DB/TECH.042"));  // path parts never match
+    EXPECT_FALSE(files_->exists("db/", "../TECH.043"));
+    EXPECT_FALSE(files_->exists("db/TE", "CH.042"));  // the prefix must be a directory
+}
+
+TEST_F(FilesTest, OpensNamesWithoutRegardToCaseButPrefersTheExactOne) {
+    dir_.write("Doors/user1.bat", "lower");
+    EXPECT_EQ(files_->read_bytes("DOORS/USER1.BAT"), "lower");
+    dir_.write("Doors/USER1.BAT", "exact");
+    auto fresh = make_posix_file_system();
+    EXPECT_EQ(fresh->read_bytes("Doors/USER1.BAT"), "exact");
+    EXPECT_EQ(fresh->read_bytes("DOORS\\user1.bat"), "lower");
+}
+
+TEST_F(FilesTest, FindMatchesCaseInsensitivelyInAscendingOrder) {
+    for (const char* name :
+         {"tech2.idx", "TECH0.IDX", "Tech1.Idx", "TECHX.TXT", "GEN0.IDX"}) {
+        dir_.write(std::string("db/") + name, "");
+    }
+    dir_.mkdir("db/TECH9.IDX");
+    EXPECT_EQ(files_->find("DB/", "TECH*.IDX"),
+              (std::vector<std::string>{"TECH0.IDX", "TECH1.IDX", "TECH2.IDX"}));
+    EXPECT_EQ(files_->find("DB/", "?E??0.IDX"), (std::vector<std::string>{"TECH0.IDX"}));
+    EXPECT_TRUE(files_->find("missing/", "*.IDX").empty());
+}
+
+TEST_F(FilesTest, FailuresCarryTheProgramsErrorNumbers) {
+    EXPECT_EQ(error_of([&] { files_->read_bytes("NOFILE.TXT"); }), 53);
+    EXPECT_EQ(error_of([&] { files_->read_bytes("NODIR/FILE.TXT"); }), 76);
+    EXPECT_EQ(error_of([&] { files_->open_output("NODIR/FILE.TXT", WriteMode::Append); }),
+              76);
+    EXPECT_EQ(files_->last_opened(), "NODIR/FILE.TXT");
+    if (geteuid() != 0) {
+        dir_.write("LOCKED.TXT", "x");
+        chmod(dir_.file("LOCKED.TXT").c_str(), 0);
+        EXPECT_EQ(error_of([&] { files_->read_bytes("LOCKED.TXT"); }), 70);
+    }
+}
+
+TEST_F(FilesTest, ReadOrCreateMakesAMissingFileEmpty) {
+    EXPECT_EQ(files_->read_or_create("KESOTECH.TRL"), "");
+    EXPECT_TRUE(dir_.exists("KESOTECH.TRL"));
+    dir_.write("KESOTECH.TRL", "text\r\n");
+    EXPECT_EQ(files_->read_or_create("KESOTECH.TRL"), "text\r\n");
+}
+
+TEST_F(FilesTest, AppendTruncateAndRemove) {
+    auto out = files_->open_output("R.OUT", WriteMode::Append);
+    out->line("one");
+    out->close();
+    out = files_->open_output("R.OUT", WriteMode::Append);
+    out->line("two");
+    out.reset();  // completed without close(), as when a run fails
+    EXPECT_EQ(dir_.read("R.OUT"), "one\r\ntwo\r\n");
+    out = files_->open_output("R.OUT", WriteMode::Truncate);
+    out->line("three");
+    out->close();
+    EXPECT_EQ(dir_.read("R.OUT"), "three\r\n");
+    files_->remove("R.OUT");
+    files_->remove("R.OUT");  // a missing file is no error
+    EXPECT_FALSE(dir_.exists("R.OUT"));
+}
+
+TEST_F(FilesTest, SafeRewriteKeepsPermissionsAndLeavesNoTemporaryFile) {
+    dir_.write("USER1.BAT", "old\r\n");
+    chmod(dir_.file("USER1.BAT").c_str(), 0640);
+    files_->replace_lines("USER1.BAT", {"new", "lines"});
+    EXPECT_EQ(dir_.read("USER1.BAT"), "new\r\nlines\r\n");
+    struct stat info;
+    ASSERT_EQ(stat(dir_.file("USER1.BAT").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(dir_.list(), std::vector<std::string>{"USER1.BAT"});
+}
+
+TEST_F(FilesTest, FailedSafeRewriteLeavesTheOldFileWhole) {
+    dir_.write("USER1.BAT", "old\r\n");
+    for (long n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        FaultyFileSystem faulty(*files_, n, ENOSPC);
+        int number = error_of([&] {
+            auto out = faulty.open_output("USER1.BAT", WriteMode::Replace);
+            out->line("new");
+            out->line("file");
+            out->close();
+        });
+        EXPECT_EQ(number, 61);
+        EXPECT_EQ(dir_.read("USER1.BAT"), "old\r\n");
+        EXPECT_EQ(dir_.list(), std::vector<std::string>{"USER1.BAT"});
+    }
+    FaultyFileSystem late(*files_, 5, ENOSPC);
+    auto out = late.open_output("USER1.BAT", WriteMode::Replace);
+    out->line("new");
+    out->close();
+    EXPECT_EQ(dir_.read("USER1.BAT"), "new\r\n");
+}
+
+TEST_F(FilesTest, SafeRewriteOfAFileOpenWhenTheRunFailsIsCompleted) {
+    dir_.write("USER1.NXT", "old\r\n");
+    {
+        auto out = files_->open_output("USER1.NXT", WriteMode::Replace);
+        out->line("USER1");
+        out->line("TECH");
+    }
+    EXPECT_EQ(dir_.read("USER1.NXT"), "USER1\r\nTECH\r\n");
+}
+
+}  // namespace
+}  // namespace quelvan

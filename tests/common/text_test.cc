@@ -1,0 +1,65 @@
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+namespace quelvan {
+namespace {
+
+TEST(Text, NumericValueStopsAtTheFirstCharacterThatCannotContinue) {
+    const struct {
+        const char* text;
+        float value;
+    } cases[] = {
+        {"457", 457}, {"  42", 42}, {"2.5", 2.5f}, {"-3", -3},  {"ABC", 0},
+        {"", 0},      {"12AB", 12}, {"1 2", 1},    {"042", 42}, {"+7", 7},
+        {".5", 0.5f}, {"1E2", 100}, {"1E", 1},     {"5-", 5},   {"-", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(numeric_value(c.text), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(Text, NumberTextHasASignCharacter) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {457, " 457"}, {0, " 0"}, {-3, "-3"}, {2.5f, " 2.5"}, {-43, "-43"}, {900, " 900"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(number_text(c.value), c.text);
+        EXPECT_EQ(number_line(c.value), std::string(c.text) + " ");
+    }
+    EXPECT_EQ(plain_decimal(457), "457");
+    EXPECT_EQ(plain_decimal(-43), "-43");
+}
+
+TEST(Text, DatabaseKeyIsFourCharacters) {
+    EXPECT_EQ(db_key("TECHNICAL"), "TECH");
+    EXPECT_EQ(db_key("WX"), "WX  ");
+    EXPECT_EQ(db_key(""), "    ");
+}
+
+TEST(Text, PlainNames) {
+    for (const char* good : {"USER1", "TECH.042", ".BAT", "A-B_C", "N0CALL.OUT"}) {
+        EXPECT_TRUE(is_plain_name(good)) << good;
+    }
+    for (const char* bad :
+         {"", ".", "..", "a/b", "a\\b", "*.IDX", "A?", "A\tB", "A\x7f"}) {
+        EXPECT_FALSE(is_plain_name(bad)) << bad;
+    }
+    EXPECT_FALSE(is_plain_name(std::string("A\0B", 3)));
+}
+
+TEST(Text, ColumnsAndPadding) {
+    EXPECT_EQ(from_column("ABCDEF", 5), "EF");
+    EXPECT_EQ(from_column("ABC", 5), "");
+    EXPECT_EQ(pad_right("AB", 5), "AB   ");
+    EXPECT_EQ(pad_right("ABCDEF", 5), "ABCDE");
+    EXPECT_EQ(trim("  A B  "), "A B");
+    EXPECT_EQ(upper("abc1z"), "ABC1Z");
+    EXPECT_EQ(lower("TECH"), "tech");
+}
+
+}  // namespace
+}  // namespace quelvan
