@@ -1,0 +1,48 @@
+#include "server/listing_rules.h"
+
+#include <cmath>
+
+#include "common/text.h"
+
+namespace quelvan::server {
+
+float listing_size(ListingKind kind, std::string_view first_word) {
+    if (kind == ListingKind::Mine)
+        return kMineSize;
+    float asked = numeric_value(first_word);
+    return asked > 0 ? asked : kDefaultSize;
+}
+
+char index_digit(float position) {
+    std::string text = "000" + plain_decimal(position);
+    return text[text.size() - 3];
+}
+
+float newest_start_line(std::string_view first_line) {
+    std::string text = "000" + std::string(first_line);
+    return numeric_value(std::string_view(text).substr(text.size() - 2)) + 1;
+}
+
+int table_line(float start_line) {
+    if (!(start_line >= 0))
+        return 0;  // also a value that is no number at all
+    if (start_line > kIndexTableLines)
+        return kIndexTableLines;
+    return static_cast<int>(std::lround(start_line));
+}
+
+bool line_holds(std::string_view line, std::string_view part) {
+    return !line.empty() && contains(line, part);
+}
+
+std::string previously_listed_banner(std::string_view door, std::string_view last_file) {
+    float record = numeric_value(left(from_column(last_file, 2), 3));
+    return " ***** " + std::string(door) + " Has previously listed data up to record " +
+           number_text(record) + " *****";
+}
+
+std::string nothing_matching_line(std::string_view search) {
+    return "Nothing matching your search { " + std::string(search) + " } was found";
+}
+
+}  // namespace quelvan::server
