@@ -142,6 +142,29 @@ TEST(GotoTest, StaleRecordsDoNotCostALiveOne) {
                                     tech_section);
 }
 
+TEST(GotoTest, DoorFileWithMoreRecordLinesThanSlots) {
+    // A door file edited by hand can hold more record lines than the 99
+    // slots: the first 99 are read, the rest are dropped and the sysop is
+    // told. With all slots taken the new record has no place.
+    DoorSite site;
+    std::vector<std::string> lines = {"@GOTO NONE"};
+    for (int i = 0; i < 105; ++i)
+        lines.push_back("R" + std::to_string(100 + i) + " 1");
+    site.write_door_file(crlf(lines) + no_door_section);
+    RunResult result = site.run("@USER1 <USER1> *GOTO TECH");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(
+        result.err,
+        "*** Vorlen *** DOORS\\USER1.BAT held more than 99 configuration records; 6 were "
+        "dropped\n");
+    EXPECT_EQ(slurp(site.dir.file("USER1.OUT")),
+              crlf({"The TECH database door has been opened by USER1   ( 1    times)"}));
+    // Four databases, TECH at position 1: slots 2 to 8 of the stale records.
+    EXPECT_EQ(site.door_file(), crlf({"@GOTO TECH", "R100 1", "R101 1", "R102 1",
+                                      "R103 1", "R104 1", "R105 1", "R106 1"}) +
+                                    tech_section);
+}
+
 TEST(GotoTest, RecordLinesAfterTheLabelAreRegenerated) {
     DoorSite site;
     site.write_door_file(crlf({"@GOTO TECH", "TECH 1", ":TECH", "WX   7", "@ECHO OFF"}));
