@@ -1,0 +1,51 @@
+#include "host/command.h"
+
+#include "host/fd_io.h"
+#include "host/host_error.h"
+#include "host/line_input.h"
+
+namespace quelvan::host {
+
+namespace {
+
+// The words as one command line, cleaned as a session cleans input.
+std::string command_line(const std::vector<std::string>& words) {
+    std::string joined;
+    for (const auto& word : words) {
+        if (!joined.empty())
+            joined += ' ';
+        joined += word;
+    }
+    std::string line;
+    for (char c : joined) {
+        unsigned char code = static_cast<unsigned char>(c);
+        if (code >= 32 && code != 127)
+            line += c;
+    }
+    if (line.size() > max_line_length) {
+        throw HostError("the command line is longer than " +
+                        std::to_string(max_line_length) + " characters");
+    }
+    return line;
+}
+
+}  // namespace
+
+int run_command(const CommandOptions& options, int out_fd) {
+    std::string call = callsign(options.call);
+    Route route = route_line(command_line(options.words));
+    if (route.kind == RouteKind::Nothing)
+        throw HostError("no command given");
+    enter_site(options.site);
+    if (route.kind == RouteKind::Leave)
+        return host_exit::ok;
+    Answer answer = run_user_command(options.host, call, route);
+    std::string text;
+    for (const auto& line : answer.lines)
+        text += line + options.eol;
+    if (!write_all(out_fd, text))
+        throw HostError("cannot write the reply to standard output");
+    return answer.status;
+}
+
+}  // namespace quelvan::host

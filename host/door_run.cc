@@ -1,0 +1,107 @@
+#include "host/door_run.h"
+
+#include <memory>
+#include <variant>
+
+#include "common/execution_error.h"
+#include "common/files.h"
+#include "host/fd_io.h"
+#include "host/host_error.h"
+#include "host/program_lookup.h"
+
+namespace quelvan::host {
+
+namespace {
+
+// The copy's own console message, like the one COPY prints under DOS.
+std::string copy_file(const CopyStep& step, FileSystem& files, int err_fd, int& status) {
+    try {
+        std::string bytes = files.read_bytes(step.source);
+        auto out = files.open_output(step.target, WriteMode::Replace);
+        out->write(bytes);
+        out->close();
+        return "        1 file copied\r\n";
+    } catch (const ExecutionError& failure) {
+        status = 1;
+        std::string why(error_message(failure.number()));
+        write_all(err_fd, "bbshost: COPY " + step.source + " " + step.target + ": " +
+                              why + " (" + files.last_opened() + ")\n");
+        return why + " - " + files.last_opened() + "\r\n        0 files copied\r\n";
+    }
+}
+
+void run_copy(const CopyStep& step, const DoorRunSettings& settings, int& status) {
+    auto files = make_posix_file_system();
+    std::string message = copy_file(step, *files, settings.output.err_fd, status);
+    if (step.redirect.empty()) {
+        write_all(settings.output.out_fd, message);
+        return;
+    }
+    try {
+        auto out = files->open_output(step.redirect, WriteMode::Truncate);
+        out->write(message);
+        out->close();
+    } catch (const ExecutionError& failure) {
+        status = 1;
+        write_all(settings.output.err_fd,
+                  "bbshost: COPY output to " + step.redirect + ": " +
+                      std::string(error_message(failure.number())) + "\n");
+    }
+}
+
+ChildResult run_program(const ProgramStep& step, const DoorRunSettings& settings) {
+    auto path = find_program(step.name, settings.program_dirs);
+    if (!path) {
+        throw HostError(
+            "line " + std::to_string(step.line) + ": program " + step.name + " not found",
+            host_exit::not_found);
+    }
+    std::vector<std::string> args;
+    if (!step.tail.empty())
+        args.push_back(step.tail);
+    return run_child(*path, args, settings.output, settings.time_limit);
+}
+
+}  // namespace
+
+DoorRunResult run_steps(const std::vector<Step>& steps, const DoorRunSettings& settings) {
+    DoorRunResult result;
+    for (const auto& step : steps) {
+        if (const auto* copy = std::get_if<CopyStep>(&step)) {
+            run_copy(*copy, settings, result.status);
+            continue;
+        }
+        const auto& program = std::get<ProgramStep>(step);
+        ChildResult child = run_program(program, settings);
+        result.status = child.status;
+        if (child.timed_out) {
+            result.timed_out = true;
+            break;
+        }
+    }
+    return result;
+}
+
+DoorRunResult run_door_file(const std::string& path, const std::vector<std::string>& args,
+                            const DoorRunSettings& settings) {
+    std::vector<std::string> lines;
+    try {
+        lines = make_posix_file_system()->read_lines(path);
+    } catch (const ExecutionError& failure) {
+        throw HostError("cannot read door file " + path + ": " +
+                        std::string(error_message(failure.number())));
+    }
+    std::vector<Step> steps;
+    try {
+        steps = plan_door(lines, args);
+    } catch (const HostError& refused) {
+        throw HostError("door file " + path + ", " + refused.what(), refused.status());
+    }
+    try {
+        return run_steps(steps, settings);
+    } catch (const HostError& failed) {
+        throw HostError("door file " + path + ", " + failed.what(), failed.status());
+    }
+}
+
+}  // namespace quelvan::host

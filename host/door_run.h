@@ -1,0 +1,36 @@
+// The door-file interpreter's second half: carrying out the steps.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/batch.h"
+#include "host/process.h"
+
+namespace quelvan::host {
+
+struct DoorRunSettings {
+    std::vector<std::string> program_dirs;  // see program_directories
+    double time_limit = 60;                 // seconds, for each program
+    ChildOutput output;  // the programs' output; also the console of COPY
+};
+
+struct DoorRunResult {
+    int status = 0;  // that of the last program run, or 0
+    bool timed_out = false;
+};
+
+// Carries out `steps` in the working directory, one after the other; a
+// program that runs past its time limit ends the run. A failed COPY makes
+// the status 1 (unless a later program sets it). Throws HostError with
+// status 127 for a program that is not found.
+DoorRunResult run_steps(const std::vector<Step>& steps, const DoorRunSettings& settings);
+
+// Reads the door file at `path` (found without regard to case), works out
+// its steps for `args` (%1 to %9) and carries them out. Throws HostError
+// for a door file that cannot be read or that holds a line outside the
+// door-file subset; the message names the file and the line.
+DoorRunResult run_door_file(const std::string& path, const std::vector<std::string>& args,
+                            const DoorRunSettings& settings);
+
+}  // namespace quelvan::host

@@ -1,0 +1,195 @@
+#include "host/options.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "host/host_error.h"
+
+namespace quelvan::host {
+
+namespace {
+
+// The default limits.
+constexpr double default_idle_limit = 600;  // ten minutes
+constexpr double default_time_limit = 60;
+
+double seconds(const std::string& option, const std::string& text) {
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0 ||
+        value > 1e7) {
+        throw HostError(option + " needs a number of seconds above 0, not \"" + text +
+                        "\"");
+    }
+    return value;
+}
+
+std::string line_end(const std::string& text) {
+    if (text == "crlf")
+        return "\r\n";
+    if (text == "cr")
+        return "\r";
+    if (text == "lf")
+        return "\n";
+    throw HostError("--eol takes crlf, cr or lf, not \"" + text + "\"");
+}
+
+// Reads options of the form --name VALUE or --name=VALUE from `args`
+// starting at `at`, stopping at the first argument that is no option (or
+// after "--"). `take` is called with each name and value.
+template <typename Take>
+std::size_t read_options(const std::vector<std::string>& args, std::size_t at,
+                         const std::string& mode, Take take) {
+    while (at < args.size()) {
+        const std::string& arg = args[at];
+        if (arg == "--")
+            return at + 1;
+        if (arg.size() < 3 || arg.compare(0, 2, "--") != 0)
+            return at;
+        std::string name = arg, value;
+        std::size_t equals = arg.find('=');
+        if (equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+            ++at;
+        } else {
+            if (at + 1 >= args.size())
+                throw HostError(name + " needs a value");
+            value = args[at + 1];
+            at += 2;
+        }
+        if (!take(name, value))
+            throw HostError(mode + " has no option " + name);
+    }
+    return at;
+}
+
+RunDoorOptions parse_run_door(const std::vector<std::string>& args) {
+    RunDoorOptions options;
+    options.time_limit = default_time_limit;
+    std::size_t at = read_options(args, 1, "run-door", [&](auto& name, auto& value) {
+        if (name == "--site") {
+            options.site = value;
+        } else if (name == "--time-limit") {
+            options.time_limit = seconds(name, value);
+        } else {
+            return false;
+        }
+        return true;
+    });
+    if (at >= args.size())
+        throw HostError("run-door needs a door file");
+    options.file = args[at];
+    options.args.assign(args.begin() + static_cast<long>(at) + 1, args.end());
+    if (options.args.size() > max_batch_args) {
+        throw HostError("a door file takes at most 9 arguments (%1 to %9)");
+    }
+    return options;
+}
+
+SessionOptions parse_session(const std::vector<std::string>& args) {
+    SessionOptions options;
+    options.idle_limit = default_idle_limit;
+    options.host.time_limit = default_time_limit;
+    std::size_t at = read_options(args, 1, "session", [&](auto& name, auto& value) {
+        if (name == "--site") {
+            options.site = value;
+        } else if (name == "--call") {
+            options.call = value;
+        } else if (name == "--idle") {
+            options.idle_limit = seconds(name, value);
+        } else if (name == "--time-limit") {
+            options.host.time_limit = seconds(name, value);
+        } else if (name == "--eol") {
+            options.eol = line_end(value);
+        } else {
+            return false;
+        }
+        return true;
+    });
+    if (at < args.size())
+        throw HostError("session takes no argument \"" + args[at] + "\"");
+    if (options.site.empty())
+        throw HostError("session needs --site DIR");
+    return options;
+}
+
+CommandOptions parse_command(const std::vector<std::string>& args) {
+    CommandOptions options;
+    options.host.time_limit = default_time_limit;
+    bool have_call = false;
+    std::size_t at = read_options(args, 1, "command", [&](auto& name, auto& value) {
+        if (name == "--site") {
+            options.site = value;
+        } else if (name == "--call") {
+            options.call = value;
+            have_call = true;
+        } else if (name == "--time-limit") {
+            options.host.time_limit = seconds(name, value);
+        } else if (name == "--eol") {
+            options.eol = line_end(value);
+        } else {
+            return false;
+        }
+        return true;
+    });
+    if (options.site.empty())
+        throw HostError("command needs --site DIR");
+    if (!have_call)
+        throw HostError("command needs --call CALL");
+    options.words.assign(args.begin() + static_cast<long>(at), args.end());
+    if (options.words.empty())
+        throw HostError("command needs the words of a command");
+    return options;
+}
+
+}  // namespace
+
+std::string usage_text() {
+    return "Usage:\n"
+           "  bbshost session --site DIR [--call CALL] [--idle SECONDS]\n"
+           "                  [--time-limit SECONDS] [--eol crlf|cr|lf]\n"
+           "      Serve one connected user on standard input and output. Without\n"
+           "      --call the first input line is the callsign (CALL-SSID).\n"
+           "  bbshost command --site DIR --call CALL [--time-limit SECONDS]\n"
+           "                  [--eol crlf|cr|lf] WORD...\n"
+           "      Run one command as a session would; the reply goes to standard "
+           "output.\n"
+           "  bbshost run-door [--site DIR] [--time-limit SECONDS] FILE [ARG...]\n"
+           "      Run a door file with the batch arguments %1 to %9.\n"
+           "  bbshost --help | --version\n"
+           "\n"
+           "Defaults: --idle 600 (ten minutes), --time-limit 60 for each program run,\n"
+           "--eol crlf. Programs named in door files, and vorlen, are looked for in\n"
+           "bbshost's own directory, then along PATH.\n";
+}
+
+Invocation parse_invocation(const std::vector<std::string>& args) {
+    Invocation invocation;
+    if (args.empty())
+        throw HostError("no mode given; bbshost --help shows the usage");
+    const std::string& mode = args.front();
+    if (mode == "--help" || mode == "-h" || mode == "help") {
+        if (args.size() != 1)
+            throw HostError("--help takes nothing after it");
+        invocation.mode = Mode::Help;
+    } else if (mode == "--version") {
+        if (args.size() != 1)
+            throw HostError("--version takes nothing after it");
+        invocation.mode = Mode::Version;
+    } else if (mode == "run-door") {
+        invocation.mode = Mode::RunDoor;
+        invocation.run_door = parse_run_door(args);
+    } else if (mode == "session") {
+        invocation.mode = Mode::Session;
+        invocation.session = parse_session(args);
+    } else if (mode == "command") {
+        invocation.mode = Mode::Command;
+        invocation.command = parse_command(args);
+    } else {
+        throw HostError("unknown mode \"" + mode + "\"; bbshost --help shows the usage");
+    }
+    return invocation;
+}
+
+}  // namespace quelvan::host

@@ -1,0 +1,151 @@
+#include "host/program_lookup.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "common/text.h"
+
+namespace quelvan::host {
+
+namespace {
+
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty())
+        return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+bool is_directory(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool is_executable_file(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+// The entries of `dir` whose names equal `name` without regard to case,
+// the exact one first, then in byte order.
+std::vector<std::string> case_matches(const std::string& dir, const std::string& name) {
+    std::vector<std::string> found;
+    DIR* handle = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (handle == nullptr)
+        return found;
+    std::string wanted = upper(name);
+    while (dirent* entry = ::readdir(handle)) {
+        std::string entry_name = entry->d_name;
+        if (entry_name != "." && entry_name != ".." && upper(entry_name) == wanted) {
+            found.push_back(entry_name);
+        }
+    }
+    ::closedir(handle);
+    std::sort(found.begin(), found.end(),
+              [&](const std::string& a, const std::string& b) {
+                  if ((a == name) != (b == name))
+                      return a == name;
+                  return a < b;
+              });
+    return found;
+}
+
+std::optional<std::string> find_in(const std::string& dir, const std::string& name) {
+    for (const auto& entry : case_matches(dir, name)) {
+        std::string path = join(dir, entry);
+        if (is_executable_file(path))
+            return path;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> find_path(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path.size() >= 2 && path[1] == ':' &&
+        std::isalpha(static_cast<unsigned char>(path[0]))) {
+        path.erase(0, 2);
+    }
+    std::string done = !path.empty() && path.front() == '/' ? "/" : "";
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos)
+            slash = path.size();
+        if (slash > start)
+            parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    if (parts.empty())
+        return std::nullopt;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        if (part == "." || part == "..") {
+            done = join(done, part);
+            continue;
+        }
+        std::optional<std::string> next;
+        for (const auto& entry : case_matches(done, part)) {
+            if (is_directory(join(done, entry))) {
+                next = join(done, entry);
+                break;
+            }
+        }
+        if (!next)
+            return std::nullopt;
+        done = *next;
+    }
+    return find_in(done, parts.back());
+}
+
+}  // namespace
+
+std::string own_directory() {
+    std::string buffer(4096, '\0');
+    ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0)
+        return "";
+    buffer.resize(static_cast<std::size_t>(n));
+    std::size_t slash = buffer.rfind('/');
+    if (slash == std::string::npos)
+        return "";
+    return slash == 0 ? "/" : buffer.substr(0, slash);
+}
+
+std::vector<std::string> program_directories(const std::string& own_dir,
+                                             const char* path_variable) {
+    std::vector<std::string> dirs;
+    if (!own_dir.empty())
+        dirs.push_back(own_dir);
+    std::string_view rest = path_variable == nullptr ? "" : path_variable;
+    while (!rest.empty()) {
+        std::size_t colon = rest.find(':');
+        std::string_view entry = rest.substr(0, colon);
+        if (!entry.empty())
+            dirs.emplace_back(entry);
+        if (colon == std::string_view::npos)
+            break;
+        rest.remove_prefix(colon + 1);
+    }
+    return dirs;
+}
+
+std::optional<std::string> find_program(std::string_view name,
+                                        const std::vector<std::string>& dirs) {
+    std::string wanted(name);
+    if (wanted.empty() || wanted == "." || wanted == "..")
+        return std::nullopt;
+    if (wanted.find_first_of("/\\") != std::string::npos)
+        return find_path(wanted);
+    for (const auto& dir : dirs) {
+        if (auto found = find_in(dir, wanted))
+            return found;
+    }
+    return std::nullopt;
+}
+
+}  // namespace quelvan::host

@@ -1,0 +1,30 @@
+// Finding the program that a door file names, the way DOS would: without
+// regard to case, in bbshost's own directory first and then along PATH.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quelvan::host {
+
+// The directory that the running bbshost lives in ("" when unknown).
+std::string own_directory();
+
+// The directories searched for a program: `own_dir` first (when not
+// empty), then the entries of `path_variable` in order. Empty entries are
+// left out: the working directory is the site directory, which holds user
+// files, not programs.
+std::vector<std::string> program_directories(const std::string& own_dir,
+                                             const char* path_variable);
+
+// The executable regular file for `name`. A bare name is looked for in
+// each of `dirs` in turn; within one directory an exact match wins over
+// one that differs only in case, and among those the first in byte order.
+// A name with "/" or "\" (a backslash counts as "/", a drive letter means
+// nothing) is a path: its components are matched without regard to case.
+std::optional<std::string> find_program(std::string_view name,
+                                        const std::vector<std::string>& dirs);
+
+}  // namespace quelvan::host

@@ -1,0 +1,154 @@
+#include "host/user_command.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "common/execution_error.h"
+#include "host/door_run.h"
+#include "host/fd_io.h"
+#include "host/host_error.h"
+#include "host/process.h"
+#include "host/program_lookup.h"
+#include "host/user_lock.h"
+
+namespace quelvan::host {
+
+namespace {
+
+constexpr const char* config_file = "VORLEN.CFG";
+
+// The programs' console is the sysop's log, never the user's connection.
+constexpr ChildOutput to_sysop_log{2, 2};
+
+std::vector<std::string> no_door_text() {
+    return {"You have no database door open.",
+            "Enter DOOR I to see the databases, then DOOR GOTO name to open one."};
+}
+
+struct Outcome {
+    bool timed_out = false;
+    int status = 0;
+};
+
+Outcome run_door_manager(const HostSettings& settings, const std::string& call,
+                         const Route& route) {
+    auto vorlen = find_program("vorlen", settings.program_dirs);
+    if (!vorlen)
+        throw HostError("program vorlen not found", host_exit::not_found);
+    ChildResult child = run_child(*vorlen, {door_manager_request(call, route.door_words)},
+                                  to_sysop_log, settings.time_limit);
+    return {child.timed_out, child.status};
+}
+
+Outcome run_users_door_file(const HostSettings& settings, const std::string& path,
+                            const std::string& call, const Route& route) {
+    DoorRunSettings door;
+    door.program_dirs = settings.program_dirs;
+    door.time_limit = settings.time_limit;
+    door.output = to_sysop_log;
+    DoorRunResult result =
+        run_door_file(path, door_file_arguments(call, route.words), door);
+    return {result.timed_out, result.status};
+}
+
+}  // namespace
+
+void enter_site(const std::string& dir) {
+    if (dir.empty())
+        throw HostError("no site directory given (--site DIR)");
+    if (::chdir(dir.c_str()) != 0) {
+        throw HostError("cannot enter site directory " + dir + ": " +
+                        std::strerror(errno));
+    }
+}
+
+std::optional<std::string> door_file_of(FileSystem& files, const std::string& call) {
+    if (!files.exists("", config_file))
+        return std::nullopt;
+    auto dir = door_directory(files.read_lines(config_file));
+    if (!dir)
+        return std::nullopt;
+    std::string bare = call + ".BAT";
+    if (!files.exists(*dir, bare))
+        return std::nullopt;
+    return *dir + bare;
+}
+
+std::string current_database(const std::string& call) {
+    try {
+        auto files = make_posix_file_system();
+        auto path = door_file_of(*files, call);
+        return path ? open_database(files->read_lines(*path)) : "NONE";
+    } catch (const ExecutionError&) {
+        return "NONE";
+    }
+}
+
+Answer run_user_command(const HostSettings& settings, const std::string& call,
+                        const Route& route) {
+    UserLock lock(call);
+    Answer answer;
+    const std::string reply = call + ".OUT";
+    Outcome outcome;
+    bool failed = false;
+    try {
+        // A reply left over from a run that never finished must not pass
+        // for this command's reply.
+        make_posix_file_system()->remove(reply);
+        if (route.kind == RouteKind::DoorManager) {
+            outcome = run_door_manager(settings, call, route);
+        } else {
+            auto files = make_posix_file_system();
+            auto path = door_file_of(*files, call);
+            if (path) {
+                outcome = run_users_door_file(settings, *path, call, route);
+            } else {
+                if (!files->exists("", config_file)) {
+                    log_line(call + ": " + config_file +
+                             " is missing or names no door directory");
+                }
+                answer.lines = no_door_text();
+            }
+        }
+    } catch (const HostError& error) {
+        log_line(call + ": " + error.what());
+        answer.lines = {"*** That command cannot be run here; the sysop has been told."};
+        answer.status = error.status();
+        failed = true;
+    } catch (const ExecutionError& error) {
+        log_line(call + ": " + std::string(error_message(error.number())));
+        answer.lines = {"*** That command cannot be run here; the sysop has been told."};
+        answer.status = host_exit::failure;
+        failed = true;
+    }
+
+    // A new file system: the programs changed the directory since.
+    auto files = make_posix_file_system();
+    try {
+        if (files->exists("", reply)) {
+            if (!failed && !outcome.timed_out)
+                answer.lines = files->read_lines(reply);
+            files->remove(reply);
+        } else if (!failed && !outcome.timed_out && answer.lines.empty()) {
+            log_line(call + ": the command left no reply file " + reply);
+            answer.lines = {"*** That command gave no reply; the sysop has been told."};
+        }
+    } catch (const ExecutionError& error) {
+        log_line(call + ": reply " + reply + ": " +
+                 std::string(error_message(error.number())));
+        answer.lines = {"*** The reply could not be read; the sysop has been told."};
+    }
+    if (outcome.timed_out) {
+        log_line(call + ": the command ran past its time limit and was stopped");
+        answer.lines = {"*** That command took too long and was stopped."};
+    }
+    if (!failed)
+        answer.status = outcome.status;
+    answer.database = current_database(call);
+    return answer;
+}
+
+}  // namespace quelvan::host

@@ -1,0 +1,40 @@
+#include "host/user_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/host_error.h"
+
+namespace quelvan::host {
+
+std::string lock_file_name(const std::string& call) {
+    return call + ".LCK";
+}
+
+UserLock::UserLock(const std::string& call) {
+    std::string name = lock_file_name(call);
+    // Close-on-exec, so that no program started under the lock inherits it
+    // and keeps it after bbshost lets go.
+    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        throw HostError("cannot open lock file " + name + ": " + std::strerror(errno));
+    }
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno == EINTR)
+            continue;
+        int saved = errno;
+        ::close(fd_);
+        throw HostError("cannot lock " + name + ": " + std::strerror(saved));
+    }
+}
+
+UserLock::~UserLock() {
+    // Closing the file lets the lock go.
+    ::close(fd_);
+}
+
+}  // namespace quelvan::host
