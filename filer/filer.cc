@@ -1,2 +1,209 @@
-// Placeholder so that the filer's library has a source until it is built.
-namespace quelvan::filer {}
+#include "filer/filer.h"
+
+#include <iostream>
+#include <iterator>
+
+#include "common/execution_error.h"
+#include "common/files.h"
+#include "filer/check.h"
+#include "filer/database.h"
+#include "filer/filing.h"
+#include "filer/import.h"
+#include "filer/newest.h"
+#include "filer/options.h"
+#include "filer/text_rules.h"
+#include "server/index_files.h"
+
+namespace quelvan::filer {
+
+namespace {
+
+constexpr const char* kVersion = "dbfile 2.13, the database filer of quelvan";
+
+int refuse(Env& env, const std::vector<std::string>& problems) {
+    for (const auto& problem : problems)
+        env.err << "dbfile: " << problem << "\n";
+    env.err << "dbfile: nothing was changed\n";
+    return exit_code::refused;
+}
+
+std::string three_digits(int number) {
+    return server::file_tag(number).substr(1);
+}
+
+// True when the database has a data file or an index line.
+bool holds_texts(FileSystem& files, const server::Database& db) {
+    for (const auto& name : files.find(db.dir, db.name + ".???")) {
+        if (server::tag_number(name.substr(db.name.size())))
+            return true;
+    }
+    for (const auto& name : db.index_files(files)) {
+        for (const auto& line : files.read_lines(db.dir + name)) {
+            if (!line.empty())
+                return true;
+        }
+    }
+    return false;
+}
+
+// Where numbering goes on from, or why it cannot.
+std::string newest_problem(FileSystem& files, const Target& target,
+                           const Newest& newest) {
+    if (!newest.problem.empty())
+        return newest.problem + "; fix it and try again";
+    // Without the newest number, the next text would be filed over 000
+    // whatever the database holds.
+    if (!newest.present && holds_texts(files, target.db))
+        return target.newest_file + " is missing but " + target.db.name +
+               " holds texts; write the newest file number into " + target.newest_file +
+               " first";
+    return "";
+}
+
+std::string read_all(std::istream& in) {
+    return std::string(std::istreambuf_iterator<char>(in),
+                       std::istreambuf_iterator<char>());
+}
+
+int add_text(const Options& options, Env& env) {
+    Target target;
+    std::string problem = open_database(env.files, options.database, target);
+    if (!problem.empty())
+        return refuse(env, {problem});
+
+    std::vector<std::string> problems;
+    for (auto found :
+         {call_sign_problem(options.from), subject_problem(options.subject)}) {
+        if (!found.empty())
+            problems.push_back(found);
+    }
+    if (!problems.empty())
+        return refuse(env, problems);
+
+    if (env.input_is_terminal)
+        env.err << "dbfile: type the text, then Ctrl-D on a line of its own\n";
+    std::string bytes = read_all(env.in);
+    problem = text_problem(bytes);
+    if (!problem.empty())
+        return refuse(env, {"the text cannot be filed: " + problem});
+
+    Newest newest = read_newest(env.files, target);
+    problem = newest_problem(env.files, target, newest);
+    if (!problem.empty())
+        return refuse(env, {problem});
+
+    Text text{filed_call(options.from), filed_subject(options.subject),
+              text_lines(bytes)};
+    auto numbers = file_texts(env.files, target, newest, {text});
+    env.out << three_digits(numbers[0]) << "\n";
+    return exit_code::ok;
+}
+
+int import_texts(const Options& options, Env& env) {
+    Target target;
+    std::string problem = open_database(env.files, options.database, target);
+    if (!problem.empty())
+        return refuse(env, {problem});
+    problem = call_sign_problem(options.from);
+    if (problem.empty() && options.has_subject)
+        problem = subject_problem(options.subject);
+    if (!problem.empty())
+        return refuse(env, {problem});
+
+    std::string subject = filed_subject(options.subject);
+    ImportPlan plan = plan_import(env.files, options.dir, filed_call(options.from),
+                                  options.has_subject ? &subject : nullptr);
+    if (!plan.problems.empty())
+        return refuse(env, plan.problems);
+    if (plan.sources.empty())
+        return refuse(env, {options.dir + " holds no files to import"});
+    std::size_t ring = static_cast<std::size_t>(target.last_in_ring) + 1;
+    if (plan.sources.size() > ring)
+        return refuse(env, {options.dir + " holds " +
+                            std::to_string(plan.sources.size()) + " texts, but " +
+                            target.db.name + " keeps only " + std::to_string(ring) +
+                            "; the first would be replaced by the last in the same run"});
+
+    Newest newest = read_newest(env.files, target);
+    problem = newest_problem(env.files, target, newest);
+    if (!problem.empty())
+        return refuse(env, {problem});
+
+    std::vector<Text> texts;
+    for (const auto& source : plan.sources)
+        texts.push_back(source.text);
+    std::size_t total = texts.size();
+    auto progress = [&](std::size_t done) {
+        env.err << "\rdbfile: " << done << " of " << total << " texts filed"
+                << std::flush;
+    };
+    std::vector<int> numbers;
+    if (env.err_is_terminal) {
+        numbers = file_texts(env.files, target, newest, texts, progress);
+        env.err << "\n";
+    } else {
+        numbers = file_texts(env.files, target, newest, texts);
+    }
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        env.out << three_digits(numbers[i]) << " " << plan.sources[i].name << "\n";
+    return exit_code::ok;
+}
+
+int check_command(const Options& options, Env& env) {
+    Target target;
+    std::string problem = open_database(env.files, options.database, target);
+    if (!problem.empty()) {
+        env.err << "dbfile: " << problem << "\n";
+        return exit_code::refused;
+    }
+    CheckResult result = check_database(env.files, target);
+    for (const auto& fault : result.faults)
+        env.out << fault << "\n";
+    if (!result.faults.empty()) {
+        env.out << target.db.name << ": " << result.faults.size()
+                << (result.faults.size() == 1 ? " fault" : " faults") << " found\n";
+        return exit_code::refused;
+    }
+    env.out << target.db.name << ": no faults found, " << result.entries
+            << (result.entries == 1 ? " entry" : " entries") << "\n";
+    return exit_code::ok;
+}
+
+}  // namespace
+
+int run_filer(const std::vector<std::string>& args, Env& env) {
+    Options options = parse_options(args);
+    if (!options.error.empty()) {
+        env.err << "dbfile: " << options.error << "\n" << usage();
+        return exit_code::usage;
+    }
+    try {
+        switch (options.action) {
+            case Action::Help:
+                env.out << usage();
+                return exit_code::ok;
+            case Action::Version:
+                env.out << kVersion << "\n";
+                return exit_code::ok;
+            case Action::Add:
+                return add_text(options, env);
+            case Action::Import:
+                return import_texts(options, env);
+            case Action::Check:
+                return check_command(options, env);
+        }
+    } catch (const ExecutionError& failure) {
+        env.err << "dbfile: " << error_message(failure.number()) << " (error "
+                << failure.number() << ")";
+        if (!env.files.last_opened().empty())
+            env.err << " at " << env.files.last_opened();
+        env.err << "\n";
+        if (options.action == Action::Add || options.action == Action::Import)
+            env.err << "dbfile: what was filed before stays filed; dbfile check "
+                    << options.database << " shows the state of the database\n";
+        return exit_code::refused;
+    }
+    return exit_code::refused;
+}
+
+}  // namespace quelvan::filer

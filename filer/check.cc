@@ -1,0 +1,142 @@
+#include "filer/check.h"
+
+#include <set>
+
+#include "common/files.h"
+#include "common/text.h"
+#include "server/index_files.h"
+#include "server/index_line.h"
+
+namespace quelvan::filer {
+
+namespace {
+
+std::string three_digits(int number) {
+    return server::file_tag(number).substr(1);
+}
+
+// The lines of the database's index files, by digit.
+struct IndexFiles {
+    std::vector<std::string> lines[10];
+
+    // The line at a position, or "" when there is none.
+    std::string_view at(char digit, std::size_t line) const {
+        const auto& file = lines[digit - '0'];
+        return line >= 1 && line <= file.size() ? std::string_view(file[line - 1])
+                                                : std::string_view();
+    }
+};
+
+void check_index_file(FileSystem& files, const server::Database& db, char digit,
+                      const std::vector<std::string>& lines, std::set<int>& described,
+                      CheckResult& result) {
+    std::string path = db.index_path(digit);
+    for (std::size_t k = 1; k <= lines.size(); ++k) {
+        const std::string& line = lines[k - 1];
+        if (line.empty())
+            continue;
+        std::string where = path + " line " + std::to_string(k) + ": ";
+        std::optional<int> number = server::tag_number(server::tag_of(line));
+        if (!number) {
+            result.faults.push_back(where + "starts with \"" +
+                                    std::string(server::tag_of(line)) +
+                                    "\", which is not a file tag such as .042");
+        } else if (k > 100) {
+            result.faults.push_back(where + "stands past the 100 lines of an index file");
+        } else if (*number != server::number_at(digit, k)) {
+            server::IndexPosition home = server::position_of(*number);
+            result.faults.push_back(where + "describes file " + three_digits(*number) +
+                                    ", whose line is line " + std::to_string(home.line) +
+                                    " of " + db.index_name(home.digit) +
+                                    "; the listings take it for file " +
+                                    three_digits(server::number_at(digit, k)));
+        }
+        if (server::first_comma(line) == 0)
+            result.faults.push_back(where +
+                                    "has no comma, so WHAT answers \"Sorry, Bad search "
+                                    "format, try again\"");
+        if (number && !files.exists(db.dir, db.data_name(server::tag_of(line)))) {
+            result.faults.push_back(where + "describes " +
+                                    db.data_name(server::tag_of(line)) +
+                                    ", which does not exist");
+        }
+        if (number && *number == server::number_at(digit, k)) {
+            described.insert(*number);
+            if (files.exists(db.dir, db.data_name(server::tag_of(line))))
+                ++result.entries;
+        }
+    }
+}
+
+void check_data_files(FileSystem& files, const server::Database& db,
+                      const std::set<int>& described, CheckResult& result) {
+    for (const auto& name : files.find(db.dir, db.name + ".*")) {
+        if (name.size() != db.name.size() + 4)
+            continue;
+        std::optional<int> number = server::tag_number(name.substr(db.name.size()));
+        if (!number || described.count(*number))
+            continue;
+        server::IndexPosition home = server::position_of(*number);
+        result.faults.push_back(
+            db.dir + name + ": no index line describes it (its line is line " +
+            std::to_string(home.line) + " of " + db.index_name(home.digit) + ")");
+    }
+}
+
+void check_newest(FileSystem& files, const Target& target, const IndexFiles& index,
+                  CheckResult& result) {
+    const std::string& name = target.newest_file;
+    if (!files.exists("", name)) {
+        if (result.entries > 0)
+            result.faults.push_back(name +
+                                    " is missing, so LIST answers \"No more found\"");
+        return;
+    }
+    auto lines = files.read_lines(name);
+    if (lines.empty()) {
+        result.faults.push_back(name + " is empty, so LIST answers \"No more found\"");
+        return;
+    }
+    // Read the way the listings read it.
+    server::NewestStart start = server::newest_start(lines[0]);
+    int number = static_cast<int>(start.position);
+    std::string quoted = "\"" + lines[0] + "\"";
+    if (start.position != static_cast<float>(number) || number < 0 || number > 999) {
+        result.faults.push_back(name + " starts with " + quoted +
+                                ", which names no file from 000 to 999");
+        return;
+    }
+    server::IndexPosition home = server::position_of(number);
+    if (start.line != static_cast<float>(home.line)) {
+        result.faults.push_back(
+            name + " starts with " + quoted + ", so the listings start at line " +
+            plain_decimal(start.line) + " of " + target.db.index_name(home.digit) +
+            " instead of line " + std::to_string(home.line));
+        return;
+    }
+    std::string_view line = index.at(home.digit, home.line);
+    if (server::tag_of(line) != server::file_tag(number) ||
+        !files.exists(target.db.dir, target.db.data_name(server::file_tag(number)))) {
+        result.faults.push_back(name + " names file " + three_digits(number) +
+                                ", which is no entry of the database");
+    }
+}
+
+}  // namespace
+
+CheckResult check_database(FileSystem& files, const Target& target) {
+    const server::Database& db = target.db;
+    CheckResult result;
+    IndexFiles index;
+    std::set<int> described;
+    for (const auto& name : db.index_files(files)) {
+        char digit = name[db.name.size()];
+        index.lines[digit - '0'] = files.read_lines(db.dir + name);
+        check_index_file(files, db, digit, index.lines[digit - '0'], described, result);
+    }
+    check_data_files(files, db, described, result);
+    check_newest(files, target, index, result);
+    return result;
+}
+
+}  // namespace quelvan::filer

@@ -1,0 +1,44 @@
+// Filing texts: each text becomes a data file and the index line that
+// describes it, and the newest-number file moves on to the last of them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "filer/database.h"
+#include "filer/newest.h"
+
+namespace quelvan {
+class FileSystem;
+}
+
+namespace quelvan::filer {
+
+// One text, checked and ready to be filed.
+struct Text {
+    std::string call;                // as the index line holds it
+    std::string subject;             // as the index line holds it
+    std::vector<std::string> lines;  // written as DOS text
+};
+
+// The numbers that `count` texts get, in filing order, starting at
+// `first` and going round the ring.
+std::vector<int> numbers_for(std::size_t count, int first, const Target& target);
+
+// Files the texts in order under the numbers after the newest one, and
+// returns those numbers. `count` texts never exceed the ring.
+//
+// Every file is rewritten safely (a temporary file renamed over the old
+// one), in an order that keeps the database whole at every step: a line
+// about to describe a new text is first emptied, then the data files are
+// written, then the index lines that name them, and the newest-number file
+// last. So a run that stops anywhere leaves no index line naming a text
+// that is missing or that is another text than the one the line
+// describes. The files of one index file are done together.
+// `progress` is called after each data file with the count written so far.
+std::vector<int> file_texts(FileSystem& files, const Target& target, const Newest& newest,
+                            const std::vector<Text>& texts,
+                            const std::function<void(std::size_t)>& progress = {});
+
+}  // namespace quelvan::filer

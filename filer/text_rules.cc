@@ -1,0 +1,98 @@
+#include "filer/text_rules.h"
+
+#include "common/files.h"
+#include "common/text.h"
+#include "server/index_line.h"
+
+namespace quelvan::filer {
+
+namespace {
+
+bool is_control(char c) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    return byte < 32 || byte == 127;
+}
+
+bool has_control(std::string_view text) {
+    for (char c : text) {
+        if (is_control(c))
+            return true;
+    }
+    return false;
+}
+
+std::string_view trim_blanks_and_tabs(std::string_view text) {
+    std::size_t start = text.find_first_not_of(" \t");
+    if (start == std::string_view::npos)
+        return {};
+    std::size_t end = text.find_last_not_of(" \t");
+    return text.substr(start, end - start + 1);
+}
+
+}  // namespace
+
+std::string call_sign_problem(std::string_view call) {
+    if (call.empty())
+        return "the call sign is empty";
+    if (has_control(call))
+        return "the call sign holds a control character";
+    if (contains(call, ","))
+        return "the call sign holds a comma; FROM finds a call sign by the comma "
+               "written after it";
+    if (contains(call, " "))
+        return "the call sign holds a blank; it must be one word";
+    if (call.size() > server::kMaxCallLength)
+        return "the call sign is " + std::to_string(call.size()) +
+               " characters long; at most " + std::to_string(server::kMaxCallLength) +
+               " fit before the subject column";
+    return "";
+}
+
+std::string subject_problem(std::string_view subject) {
+    std::string_view filed = trim(subject);
+    if (filed.empty())
+        return "the subject is empty";
+    if (has_control(filed))
+        return "the subject holds a control character (a tab or a line end)";
+    if (filed.size() > kMaxSubjectLength)
+        return "the subject is " + std::to_string(filed.size()) +
+               " characters long; at most " + std::to_string(kMaxSubjectLength) +
+               " keep the index line within " + std::to_string(kMaxLineWidth) +
+               " columns";
+    return "";
+}
+
+std::string text_problem(std::string_view bytes) {
+    if (contains(bytes, std::string_view("\0", 1)))
+        return "it holds NUL bytes, so it is not text";
+    std::size_t end = bytes.find('\x1a');
+    if (end != std::string_view::npos &&
+        bytes.find_first_not_of("\x1a\r\n", end) != std::string_view::npos)
+        return "it holds a Ctrl-Z before its end; the server would stop reading there";
+    if (bytes.substr(0, end).find_first_not_of(" \t\r\n\f") == std::string_view::npos)
+        return "it is empty";
+    return "";
+}
+
+std::string filed_call(std::string_view call) {
+    return upper(call);
+}
+
+std::string filed_subject(std::string_view subject) {
+    return std::string(trim(subject));
+}
+
+std::string first_line_subject(std::string_view bytes) {
+    for (const auto& line : FileSystem::split_lines(bytes)) {
+        std::string_view subject = trim_blanks_and_tabs(line);
+        if (!subject.empty())
+            return std::string(subject);
+    }
+    return "";
+}
+
+std::vector<std::string> text_lines(std::string_view bytes) {
+    return FileSystem::split_lines(bytes);
+}
+
+}  // namespace quelvan::filer
