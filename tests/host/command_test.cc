@@ -1,0 +1,64 @@
+// bbshost command: one command per run, the reply on standard output.
+#include <gtest/gtest.h>
+
+#include "host_site.h"
+
+namespace quelvan::test {
+namespace {
+
+using namespace host_site;
+
+RunResult command(const TempDir& site, const std::string& call,
+                  const std::vector<std::string>& words,
+                  std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"command", "--site", site.path(), "--call", call};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.insert(args.end(), words.begin(), words.end());
+    return bbshost(site, args);
+}
+
+TEST(Command, RunsOneCommandAsTheSessionWould) {
+    TempDir site;
+    build(site);
+    RunResult never = command(site, "N0CALL", {"HELP"});
+    EXPECT_EQ(never.status, 0) << never.err;
+    EXPECT_EQ(never.out, transcript({never_opened}));
+
+    RunResult opened = command(site, "n0call-7", {"door", "goto", "tech"});
+    EXPECT_EQ(opened.status, 0) << opened.err;
+    EXPECT_EQ(opened.out, transcript({opened_reply("N0CALL", 1)}));
+
+    RunResult help = command(site, "N0CALL", {"HELP"}, {"--eol", "lf"});
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(help.out, transcript({help_reply()}, "\n"));
+    EXPECT_FALSE(site.exists("N0CALL.OUT"));
+}
+
+TEST(Command, WordsAreJoinedIntoOneCommandLine) {
+    TempDir site;
+    build(site);
+    door_command(site, "N0CALL", "GOTO TECH");
+    // One argument holding the whole line works as well as one per word.
+    RunResult run = command(site, "N0CALL", {"DOOR EXIT"});
+    EXPECT_EQ(run.out, transcript({{"The TECH database door has been closed"}}));
+}
+
+TEST(Command, LeaveWordsDoNothing) {
+    TempDir site;
+    build(site);
+    RunResult run = command(site, "N0CALL", {"BYE"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(Command, OverLongCommandLineIsRefused) {
+    TempDir site;
+    build(site);
+    RunResult run = command(site, "N0CALL", {"HELP", std::string(246, 'X')});
+    EXPECT_EQ(run.status, 125);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("longer than 250"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace quelvan::test
