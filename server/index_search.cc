@@ -1,0 +1,140 @@
+#include "server/index_search.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "common/execution_error.h"
+#include "server/index_files.h"
+#include "server/read_state.h"
+#include "server/search_rules.h"
+
+namespace quelvan::server {
+
+namespace {
+
+constexpr std::string_view kFileHeading = "File   From           Subject";
+constexpr std::string_view kBadFormat = "Sorry, Bad search format, try again";
+
+// The shown line and the list entry need the whole tag.
+constexpr std::size_t kShortestLine = 4;
+
+enum class Outcome { Done, Full, BadFormat };
+
+class IndexSearch {
+  public:
+    IndexSearch(const Site& site, Env& env, ReplyWriter& reply, SearchKind kind,
+                const std::string& search)
+        : site_(site), env_(env), reply_(reply), kind_(kind), search_(search) {}
+
+    Outcome run() {
+        const Database db = site_.db();
+        for (const auto& name : db.index_files(env_.files)) {
+            file_heading_ = false;
+            const std::vector<std::string> lines = env_.files.read_lines(db.dir + name);
+            // Even a search that finds nothing leaves an empty read list.
+            if (!read_list_) {
+                read_list_.emplace(env_.files, site_.read_state_file, site_.door(),
+                                   site_.database());
+            }
+            for (const auto& line : lines) {
+                LineMatch match = matches(line);
+                if (match == LineMatch::BadFormat)
+                    return Outcome::BadFormat;
+                if (match == LineMatch::No)
+                    continue;
+                Outcome outcome = show(line);
+                if (outcome != Outcome::Done)
+                    return outcome;
+            }
+        }
+        if (count_ == 0) {
+            reply_.line("A search of the " + site_.database() + " data at " +
+                        site_.site_name + " on " + now());
+            reply_.line("found nothing matching your search criteria of " + search_);
+        }
+        return Outcome::Done;
+    }
+
+    // Completes the read list with the entries written so far.
+    void finish() {
+        if (read_list_)
+            read_list_->close();
+    }
+
+    float count() const { return count_; }
+
+  private:
+    LineMatch matches(std::string_view line) const {
+        if (kind_ == SearchKind::From)
+            return from_match(line, search_) ? LineMatch::Yes : LineMatch::No;
+        return subject_match(line, search_);
+    }
+
+    // Headings as needed, then the shown line, unless the reply has grown
+    // to the sysop's maximum first.
+    Outcome show(std::string_view line) {
+        if (count_ == 0) {
+            reply_.line("A search of the selected " + site_.database() + " data at " +
+                        site_.site_name + " on " + now());
+            reply_.line("for { " + search_ + " } found the following ");
+            ++count_;
+        }
+        if (!file_heading_) {
+            file_heading_ = true;
+            reply_.line("");
+            reply_.line(kFileHeading);
+            ++count_;
+        }
+        if (count_ >= site_.search_max) {
+            reply_.line("");
+            reply_.line(
+                "The maximum filesize set by the sysop  has been reached,  more files "
+                "are");
+            reply_.line(
+                "probably available if you narrow the search criteria in the next "
+                "request");
+            reply_.line("");
+            return Outcome::Full;
+        }
+        if (line.size() < kShortestLine)
+            return Outcome::BadFormat;
+        reply_.line(shown_line(line));
+        read_list_->add(search_entry(line));
+        ++count_;
+        return Outcome::Done;
+    }
+
+    std::string now() const {
+        LocalTime time = env_.clock.now();
+        return date_text(time) + " at " + time_text(time);
+    }
+
+    const Site& site_;
+    Env& env_;
+    ReplyWriter& reply_;
+    SearchKind kind_;
+    const std::string& search_;
+    std::optional<ReadListWriter> read_list_;
+    float count_ = 0;
+    bool file_heading_ = false;
+};
+
+}  // namespace
+
+float index_search(const Site& site, Env& env, ReplyWriter& reply, SearchKind kind,
+                   const std::string& search) {
+    IndexSearch index(site, env, reply, kind, search);
+    bool bad_format;
+    try {
+        bad_format = index.run() == Outcome::BadFormat;
+    } catch (const ExecutionError&) {
+        bad_format = true;
+    }
+    if (bad_format)
+        reply.line(kBadFormat);
+    index.finish();
+    return index.count();
+}
+
+}  // namespace quelvan::server

@@ -1,0 +1,55 @@
+#include "server/text_search.h"
+
+#include "common/text.h"
+#include "server/index_files.h"
+#include "server/read_state.h"
+
+namespace quelvan::server {
+
+std::optional<float> text_search(const Site& site, Env& env, ReplyWriter& reply,
+                                 const std::string& search) {
+    FileSystem& files = env.files;
+    auto list = load_read_list(files, site.read_state_file, site.door(), site.database());
+    if (!list)
+        return std::nullopt;
+
+    const Database db = site.db();
+    float found = 0;
+    std::optional<ReadListWriter> read_list;
+    for (const auto& entry : list->entries) {
+        const std::string name = db.name + entry;
+        if (!files.exists(db.dir, name))
+            continue;
+        // The whole file, its last byte included: a word at the very end of
+        // a file without a final line end is found too.
+        if (!contains(upper(files.read_bytes(db.dir + name)), search))
+            continue;
+        ++found;
+        if (!read_list)
+            read_list.emplace(files, site.read_state_file, site.door(), site.database());
+        read_list->add(entry);
+        // A file without an index line is kept in the list but not shown.
+        if (auto line = line_of_file(files, db, entry))
+            reply.line(shown_line(*line));
+    }
+
+    if (found > site.search_max - 1) {
+        reply.line(site.db_tag + " found more files than the sysops maximum of " +
+                   number_text(site.search_max));
+        reply.line("Searching for " + search);
+        reply.line("Please re-try request using a narrower search criteria ");
+    }
+    if (found == 0) {
+        // The old read list stays, so the user can narrow it another way.
+        LocalTime time = env.clock.now();
+        reply.line("No files found that matched " + search);
+        reply.line("in the database at " + site.site_name + " on " + date_text(time) +
+                   " at " + time_text(time));
+    }
+    reply.line("");
+    if (read_list)
+        read_list->close();
+    return found;
+}
+
+}  // namespace quelvan::server
