@@ -117,8 +117,9 @@ void check_newest(FileSystem& files, const Target& target, const IndexFiles& ind
     std::string_view line = index.at(home.digit, home.line);
     if (server::tag_of(line) != server::file_tag(number) ||
         !files.exists(target.db.dir, target.db.data_name(server::file_tag(number)))) {
-        result.faults.push_back(name + " names file " + three_digits(number) +
-                                ", which is no entry of the database");
+        result.faults.push_back(name + " starts with " + quoted + ", which names file " +
+                                three_digits(number) +
+                                "; that is no entry of the database");
     }
 }
 

@@ -1,0 +1,82 @@
+// A site directory for the filer's tests: QUELVAN.CFG with the databases
+// TECH (in tech/) and WX (in wx/) of chosen capacities (and JUNK after the
+// end marker), a door file for
+// USER1 so that quelvan can be asked about TECH, and ways of running
+// dbfile and quelvan in it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/site_dir.h"
+
+namespace quelvan::test {
+
+// Every file under a directory, by its path relative to it, with its bytes.
+inline std::map<std::string, std::string> snapshot(const std::string& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), root).string()] =
+                slurp(entry.path().string());
+    }
+    return files;
+}
+
+// The index line dbfile writes: tag, three blanks, the call sign and its
+// comma from column 8, the subject from column 23.
+inline std::string filed_line(std::string_view tag, std::string_view call,
+                              std::string_view subject) {
+    std::string line = std::string(tag) + "   " + std::string(call) + ",";
+    line.resize(22, ' ');
+    return line + std::string(subject);
+}
+
+class FilerSite {
+  public:
+    explicit FilerSite(std::string_view tech_capacity = "1000",
+                       std::string_view wx_capacity = "500") {
+        dir.write("QUELVAN.CFG",
+                  crlf({"GB7XYZ", "TEXT\\", "DOORS\\", "20", "NONE", "TECH TECH\\",
+                        std::string(tech_capacity), "WX   WX/", std::string(wx_capacity),
+                        "EOF", "JUNK JUNK\\", "1000"}));
+        dir.mkdir("tech");
+        dir.mkdir("wx");
+        dir.mkdir("text");
+        dir.mkdir("doors");
+        dir.write("doors/USER1.BAT",
+                  crlf({"@GOTO TECH", "TECH 1", ":TECH", "@ECHO OFF",
+                        "QUELVAN !TECH @%1 %2 %3 %4 %5 %6 %7 %8 %9", "EXIT"}));
+    }
+
+    RunResult dbfile(const std::vector<std::string>& args,
+                     std::string_view input = "") const {
+        return run_program(program_path("dbfile"), args, dir.path(), input);
+    }
+
+    RunResult add(std::string_view db, std::string_view from, std::string_view subject,
+                  std::string_view text) const {
+        return dbfile({"add", std::string(db), "--from", std::string(from), "--subject",
+                       std::string(subject)},
+                      text);
+    }
+
+    // Asks quelvan a TECH command as USER1 and returns the reply file.
+    std::string ask(std::string_view command) const {
+        RunResult run = run_request(
+            "quelvan", "!TECH @USER1 <USER1> *" + std::string(command), dir.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        return mask_clock(dir.read("USER1.OUT"));
+    }
+
+    std::map<std::string, std::string> files() const { return snapshot(dir.path()); }
+
+    TempDir dir;
+};
+
+}  // namespace quelvan::test

@@ -1,0 +1,241 @@
+// dbfile import, end to end: every file of a directory in name order, the
+// subject from each text's first line or from --subject, a progress line
+// on a terminal, and a refusal of the whole directory when one text is
+// bad.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "filer/filer_site.h"
+
+namespace quelvan::test {
+namespace {
+
+void write_texts(const FilerSite& site) {
+    site.dir.write("in/b-second.txt", "  Yagi for 2 m  \nThree elements.\n");
+    site.dir.write("in/a-first.txt", "\n\n\tQuad loops\t\nFull wave.\n");
+    site.dir.write("in/c-third",
+                   "Baluns, ugly and otherwise\r\nWind it on a ferrite.\r\n");
+}
+
+TEST(Import, FilesEveryTextInNameOrderWithItsFirstLineAsSubject) {
+    FilerSite site;
+    write_texts(site);
+    RunResult run = site.dbfile({"import", "TECH", "in", "--from", "g4abc"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "000 A-FIRST.TXT\n001 B-SECOND.TXT\n002 C-THIRD\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(
+        site.dir.read("tech/TECH0.IDX"),
+        crlf({".000   G4ABC,         Quad loops", ".001   G4ABC,         Yagi for 2 m",
+              ".002   G4ABC,         Baluns, ugly and otherwise"}));
+    // The text is filed whole, its first line included.
+    EXPECT_EQ(site.dir.read("tech/TECH.000"),
+              crlf({"", "", "\tQuad loops\t", "Full wave."}));
+    EXPECT_EQ(site.dir.read("tech/TECH.001"),
+              crlf({"  Yagi for 2 m  ", "Three elements."}));
+    EXPECT_EQ(site.dir.read("tech/TECH.002"),
+              crlf({"Baluns, ugly and otherwise", "Wind it on a ferrite."}));
+    EXPECT_EQ(site.dir.read("LASTTECH"), crlf({"2"}));
+}
+
+TEST(Import, SubjectFromTheFlagForEveryText) {
+    FilerSite site;
+    write_texts(site);
+    RunResult run =
+        site.dbfile({"import", "TECH", "in", "--from", "G4ABC", "--subject", "Antennas"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(site.dir.read("tech/TECH0.IDX"),
+              crlf({filed_line(".000", "G4ABC", "Antennas"),
+                    filed_line(".001", "G4ABC", "Antennas"),
+                    filed_line(".002", "G4ABC", "Antennas")}));
+}
+
+TEST(Import, GoesOnAfterTheNewestAcrossIndexFilesAndRoundTheRing) {
+    FilerSite site("1000", "500");
+    site.dir.write("LASTWX", "497\r\n");
+    for (int i = 0; i < 5; ++i)
+        site.dir.write("in/report" + std::to_string(i),
+                       "Report " + std::to_string(i) + "\n");
+    RunResult run = site.dbfile({"import", "WX", "in", "--from", "N0WX"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "498 REPORT0\n499 REPORT1\n000 REPORT2\n001 REPORT3\n002 REPORT4\n");
+    std::vector<std::string> file4(100);
+    file4[98] = filed_line(".498", "N0WX", "Report 0");
+    file4[99] = filed_line(".499", "N0WX", "Report 1");
+    EXPECT_EQ(site.dir.read("wx/WX4.IDX"), crlf(file4));
+    EXPECT_EQ(site.dir.read("wx/WX0.IDX"),
+              crlf({filed_line(".000", "N0WX", "Report 2"),
+                    filed_line(".001", "N0WX", "Report 3"),
+                    filed_line(".002", "N0WX", "Report 4")}));
+    EXPECT_EQ(site.dir.read("wx/WX.499"), crlf({"Report 1"}));
+    EXPECT_EQ(site.dir.read("LASTWX"), crlf({"2"}));
+}
+
+TEST(Import, LeavesOutHiddenFilesAndDirectories) {
+    FilerSite site;
+    site.dir.write("in/text", "Kept\n");
+    site.dir.write("in/.hidden", "Left out\n");
+    site.dir.write("in/sub/inner", "Left out\n");
+    RunResult run = site.dbfile({"import", "TECH", "in", "--from", "N0CALL"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "000 TEXT\n");
+    EXPECT_EQ(site.dir.read("tech/TECH0.IDX"),
+              crlf({filed_line(".000", "N0CALL", "Kept")}));
+}
+
+TEST(Import, OneBadTextRefusesTheWholeDirectory) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"binary", std::string("PK\0\0zip", 7),
+         "in/B-BAD: it holds NUL bytes, so it is not text"},
+        {"empty", "", "in/B-BAD: it is empty"},
+        {"first line too long", std::string(58, 'x') + "\nbody\n",
+         "in/B-BAD: from its first line, the subject is 58 characters long"},
+        {"control character in the first line", "Title\x07 with a bell\nbody\n",
+         "in/B-BAD: from its first line, the subject holds a control character"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilerSite site;
+        site.dir.write("in/a-good", "Good\n");
+        site.dir.write("in/b-bad", c.file);
+        site.dir.write("in/c-good", "Good too\n");
+        auto before = site.files();
+        RunResult run = site.dbfile({"import", "TECH", "in", "--from", "N0CALL"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("nothing was changed"), std::string::npos);
+        EXPECT_EQ(site.files(), before);
+    }
+}
+
+TEST(Import, EveryBadTextIsNamed) {
+    FilerSite site;
+    site.dir.write("in/one", "");
+    site.dir.write("in/two", std::string("\0", 1));
+    RunResult run = site.dbfile({"import", "TECH", "in", "--from", "N0CALL"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "dbfile: in/ONE: it is empty\n"
+              "dbfile: in/TWO: it holds NUL bytes, so it is not text\n"
+              "dbfile: nothing was changed\n");
+}
+
+TEST(Import, MoreTextsThanTheRingKeepsAreRefused) {
+    FilerSite site("100");
+    for (int i = 0; i < 101; ++i)
+        site.dir.write("in/t" + std::to_string(1000 + i), "Text\n");
+    auto before = site.files();
+    RunResult run = site.dbfile({"import", "TECH", "in", "--from", "N0CALL"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("in holds 101 texts, but TECH keeps only 100"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(site.files(), before);
+}
+
+TEST(Import, AsManyTextsAsTheRingKeepsFillIt) {
+    FilerSite site("100");
+    for (int i = 0; i < 100; ++i)
+        site.dir.write("in/t" + std::to_string(1000 + i),
+                       "Text " + std::to_string(i) + "\n");
+    RunResult run = site.dbfile({"import", "TECH", "in", "--from", "N0CALL"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> index;
+    for (int i = 0; i < 100; ++i) {
+        char tag[8];
+        std::snprintf(tag, sizeof tag, ".%03d", i);
+        index.push_back(filed_line(tag, "N0CALL", "Text " + std::to_string(i)));
+    }
+    EXPECT_EQ(site.dir.read("tech/TECH0.IDX"), crlf(index));
+    EXPECT_EQ(site.dir.read("LASTTECH"), crlf({"99"}));
+}
+
+TEST(Import, AnEmptyOrMissingDirectoryIsRefused) {
+    FilerSite site;
+    site.dir.mkdir("empty");
+    for (const char* dir : {"empty", "nowhere"}) {
+        RunResult run = site.dbfile({"import", "TECH", dir, "--from", "N0CALL"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(std::string(dir) + " holds no files to import"),
+                  std::string::npos)
+            << run.err;
+    }
+    EXPECT_FALSE(site.dir.exists("LASTTECH"));
+}
+
+TEST(Import, ABadCallSignOrSubjectFlagIsRefused) {
+    FilerSite site;
+    write_texts(site);
+    auto before = site.files();
+    RunResult bad_call = site.dbfile({"import", "TECH", "in", "--from", "A,B"});
+    EXPECT_EQ(bad_call.status, 1);
+    EXPECT_NE(bad_call.err.find("the call sign holds a comma"), std::string::npos);
+    RunResult bad_subject =
+        site.dbfile({"import", "TECH", "in", "--from", "AB", "--subject", ""});
+    EXPECT_EQ(bad_subject.status, 1);
+    EXPECT_NE(bad_subject.err.find("the subject is empty"), std::string::npos);
+    EXPECT_EQ(site.files(), before);
+}
+
+// Runs dbfile with its standard error on a pseudo-terminal and returns
+// what the terminal showed; standard output goes to /dev/null.
+std::string terminal_output(const FilerSite& site, const std::vector<std::string>& args) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return "";
+    }
+    std::string slave_name = ptsname(master);
+    std::string program = program_path("dbfile");
+    pid_t pid = fork();
+    if (pid == 0) {
+        int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+        int null = open("/dev/null", O_RDWR);
+        if (slave < 0 || null < 0 || chdir(site.dir.path().c_str()) != 0)
+            _exit(126);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(slave, 2);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const auto& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // The child has ended, so everything it wrote waits in the terminal.
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, static_cast<std::size_t>(n));
+    close(master);
+    return shown;
+}
+
+TEST(Import, ShowsAProgressLineOnATerminal) {
+    FilerSite site;
+    write_texts(site);
+    std::string shown =
+        terminal_output(site, {"import", "TECH", "in", "--from", "N0CALL"});
+    // The terminal turns each line end into CR LF.
+    EXPECT_EQ(shown,
+              "\rdbfile: 1 of 3 texts filed\rdbfile: 2 of 3 texts filed"
+              "\rdbfile: 3 of 3 texts filed\r\n");
+    EXPECT_EQ(site.dir.read("LASTTECH"), crlf({"2"}));
+}
+
+}  // namespace
+}  // namespace quelvan::test
