@@ -1,0 +1,62 @@
+// The QUELVAN.CFG reader on any bytes, for a database name taken from the
+// input's first byte. The only failure it may raise is the read past the
+// end of the file; what it returns keeps its bounds.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/execution_error.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "fuzz/check.h"
+#include "server/config.h"
+#include "server/startup.h"
+
+namespace {
+
+const char* const kNames[] = {"TECH", "GEN", "WX", "A", "TECHNICAL", "NONE", "EOF", ""};
+
+bool has_lower(std::string_view text) {
+    for (char c : text) {
+        if (c >= 'a' && c <= 'z')
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    std::string database = kNames[data[0] % (sizeof kNames / sizeof kNames[0])];
+    std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    auto lines = quelvan::FileSystem::split_lines(bytes);
+
+    quelvan::server::ServerConfig config;
+    try {
+        quelvan::server::parse_config(lines, database, config);
+    } catch (const quelvan::ExecutionError& failure) {
+        FUZZ_CHECK(failure.number() == quelvan::error::input_past_end);
+        return 0;
+    }
+    FUZZ_CHECK(config.search_max >= 5);
+    FUZZ_CHECK(config.top_block >= 0 && config.top_block <= 900);
+    FUZZ_CHECK(!has_lower(config.site_name) && !has_lower(config.text_dir) &&
+               !has_lower(config.door_dir));
+    FUZZ_CHECK(quelvan::trim(config.site_name).size() == config.site_name.size());
+    FUZZ_CHECK(quelvan::trim(config.tail_line).size() == config.tail_line.size());
+    FUZZ_CHECK(quelvan::upper(config.tail_line) != "NONE");
+
+    // The trailer rule on the same bytes: no final line end survives, and
+    // every line end inside is CR LF.
+    std::string tail = quelvan::server::reply_tail(bytes, database, config.tail_line);
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        if (tail[i] == '\n')
+            FUZZ_CHECK(i > 0 && tail[i - 1] == '\r');
+        if (tail[i] == '\r')
+            FUZZ_CHECK(i + 1 < tail.size() && tail[i + 1] == '\n');
+    }
+    return 0;
+}
