@@ -14,6 +14,7 @@ struct CommandOptions {
     std::string call;
     std::vector<std::string> words;  // the command line, one word each
     std::string eol = "\r\n";
+    std::string log_file;  // the sysop's log instead of standard error
     HostSettings host;
 };
 

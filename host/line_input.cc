@@ -10,7 +10,6 @@ std::optional<InputLine> LineAssembler::feed(char byte) {
     after_cr_ = byte == '\r';
     if (byte == '\r' || byte == '\n')
         return complete();
-    started_ = true;
     unsigned char code = static_cast<unsigned char>(byte);
     if (code < 32 || code == 127)
         return std::nullopt;
@@ -24,7 +23,9 @@ std::optional<InputLine> LineAssembler::feed(char byte) {
 
 std::optional<InputLine> LineAssembler::finish() {
     after_cr_ = false;
-    if (!started_)
+    // Without a line end, only a line that holds something counts: a
+    // connection that ends after CR NUL sent no further command.
+    if (current_.text.empty() && !current_.too_long)
         return std::nullopt;
     return complete();
 }
@@ -32,7 +33,6 @@ std::optional<InputLine> LineAssembler::finish() {
 std::optional<InputLine> LineAssembler::complete() {
     InputLine line = std::move(current_);
     current_ = InputLine();
-    started_ = false;
     return line;
 }
 

@@ -27,7 +27,8 @@ class LineAssembler {
     // Takes one byte; gives the line that it ends, if it ends one.
     std::optional<InputLine> feed(char byte);
 
-    // At the end of the input: the last line when it had no line end.
+    // At the end of the input: the last line when it had no line end and
+    // holds something.
     std::optional<InputLine> finish();
 
   private:
@@ -35,7 +36,6 @@ class LineAssembler {
 
     std::size_t limit_;
     InputLine current_;
-    bool started_ = false;  // bytes of the current line have been seen
     bool after_cr_ = false;
 };
 

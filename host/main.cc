@@ -1,6 +1,11 @@
 // bbshost: stands in for the host BBS, so that the system can be used on
 // Linux and plugged into a node.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -26,6 +31,22 @@ int run_door_mode(RunDoorOptions& options, const std::vector<std::string>& dirs)
     return result.status;
 }
 
+// Sends standard error, the sysop's log, to `file` from now on: under
+// inetd or ax25d standard error is the user's connection.
+void log_to(const std::string& file) {
+    if (file.empty())
+        return;
+    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw HostError("cannot open log file " + file + ": " + std::strerror(errno));
+    if (::dup2(fd, 2) < 0) {
+        int saved = errno;
+        ::close(fd);
+        throw HostError("cannot log to " + file + ": " + std::strerror(saved));
+    }
+    ::close(fd);
+}
+
 int run(const std::vector<std::string>& args) {
     Invocation invocation = parse_invocation(args);
     auto dirs = program_directories(own_directory(), std::getenv("PATH"));
@@ -42,9 +63,11 @@ int run(const std::vector<std::string>& args) {
         case Mode::RunDoor:
             return run_door_mode(invocation.run_door, dirs);
         case Mode::Session:
+            log_to(invocation.session.log_file);
             invocation.session.host.program_dirs = dirs;
             return run_session(invocation.session, 0, 1);
         case Mode::Command:
+            log_to(invocation.command.log_file);
             invocation.command.host.program_dirs = dirs;
             return run_command(invocation.command, 1);
     }

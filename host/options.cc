@@ -102,6 +102,8 @@ SessionOptions parse_session(const std::vector<std::string>& args) {
             options.host.time_limit = seconds(name, value);
         } else if (name == "--eol") {
             options.eol = line_end(value);
+        } else if (name == "--log") {
+            options.log_file = value;
         } else {
             return false;
         }
@@ -128,6 +130,8 @@ CommandOptions parse_command(const std::vector<std::string>& args) {
             options.host.time_limit = seconds(name, value);
         } else if (name == "--eol") {
             options.eol = line_end(value);
+        } else if (name == "--log") {
+            options.log_file = value;
         } else {
             return false;
         }
@@ -148,11 +152,11 @@ CommandOptions parse_command(const std::vector<std::string>& args) {
 std::string usage_text() {
     return "Usage:\n"
            "  bbshost session --site DIR [--call CALL] [--idle SECONDS]\n"
-           "                  [--time-limit SECONDS] [--eol crlf|cr|lf]\n"
+           "                  [--time-limit SECONDS] [--eol crlf|cr|lf] [--log FILE]\n"
            "      Serve one connected user on standard input and output. Without\n"
            "      --call the first input line is the callsign (CALL-SSID).\n"
            "  bbshost command --site DIR --call CALL [--time-limit SECONDS]\n"
-           "                  [--eol crlf|cr|lf] WORD...\n"
+           "                  [--eol crlf|cr|lf] [--log FILE] WORD...\n"
            "      Run one command as a session would; the reply goes to standard "
            "output.\n"
            "  bbshost run-door [--site DIR] [--time-limit SECONDS] FILE [ARG...]\n"
@@ -160,7 +164,10 @@ std::string usage_text() {
            "  bbshost --help | --version\n"
            "\n"
            "Defaults: --idle 600 (ten minutes), --time-limit 60 for each program run,\n"
-           "--eol crlf. Programs named in door files, and vorlen, are looked for in\n"
+           "--eol crlf. --log FILE appends the sysop's log (bbshost's own lines and the\n"
+           "programs' console) to FILE instead of standard error, which under inetd or\n"
+           "ax25d is the user's connection. Programs named in door files, and vorlen, "
+           "are looked for in\n"
            "bbshost's own directory, then along PATH.\n";
 }
 

@@ -13,6 +13,7 @@ struct SessionOptions {
     std::optional<std::string> call;  // the callsign; else the first input line
     double idle_limit = 600;          // seconds without input before the user is dropped
     std::string eol = "\r\n";         // line end of everything sent
+    std::string log_file;             // the sysop's log instead of standard error
     HostSettings host;
 };
 

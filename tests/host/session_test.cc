@@ -369,6 +369,35 @@ TEST(Session, DoorFileWithARefusedLineIsNotRun) {
     EXPECT_TRUE(site.exists("QUELVAN.CFG"));
 }
 
+// Under inetd or ax25d standard error is the user's connection: the
+// sysop's log, the programs' console included, goes to --log instead.
+TEST(Session, SysopLogGoesToTheLogFile) {
+    TempDir site;
+    build(site);
+    door_command(site, "N0CALL", "GOTO TECH");
+    site.remove("QUELVAN.CFG");
+    site.write("doors/K1ABC.BAT", crlf({"@GOTO TECH", ":TECH", "DEL *.*", "EXIT"}));
+    RunResult run =
+        session(site, "HELP\rBYE\r", {"--call", "N0CALL", "--log", "HOST.LOG"});
+    EXPECT_EQ(run.out, transcript({{welcome("N0CALL")},
+                                   tech,
+                                   {"This program has not been configured by the sysop"},
+                                   tech,
+                                   {bye("N0CALL")}}));
+    RunResult other =
+        session(site, "HELP\rBYE\r", {"--call", "K1ABC", "--log", "HOST.LOG"});
+    EXPECT_EQ(run.err + other.err, "");
+    std::string log = site.read("HOST.LOG");
+    EXPECT_NE(
+        log.find(
+            "*** Quelvan ERROR *** Can't find setup file, have you edited QUELVAN.CFG"),
+        std::string::npos)
+        << log;
+    EXPECT_NE(log.find("bbshost: K1ABC: door file DOORS/K1ABC.BAT, line 3"),
+              std::string::npos)
+        << log;
+}
+
 TEST(Session, BadCallsignIsRefused) {
     TempDir site;
     build(site);
