@@ -1,0 +1,110 @@
+// The listing routine's own trap: a run-time error at any file operation
+// of a listing ends it with NM (the dispatcher then answers "No more
+// found"), never escapes to the program's error handler, and leaves every
+// rewritten file whole: the old one or the complete new one.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "common/clock.h"
+#include "common/console.h"
+#include "common/files.h"
+#include "common/request_line.h"
+#include "fixtures/listing/listing_site.h"
+#include "server/listing.h"
+
+namespace quelvan::server {
+namespace {
+
+using test::crlf;
+
+Site listing_site(const std::string& command, const std::string& last_file) {
+    Site site;
+    site.request = parse_request("!TECH @USER1 <USER1> *" + command, Form::Server);
+    site.reply_file = "USER1.OUT";
+    site.read_state_file = "USER1.NXT";
+    site.listing_state_file = "USER1.MOR";
+    site.door_dir = "doors/";
+    site.db_dir = "db/";
+    site.top_block = 900;
+    site.last_file = last_file;
+    return site;
+}
+
+// One LIST 60 over TECH4 and TECH3 on a fresh site, failing file operation
+// `failing` (0 fails none). Returns the number of operations counted.
+long list_with_fault(long failing) {
+    const std::string old_state = crlf({"USER1", "TECH", " 457 ", " 38 ", " 0 "});
+    const std::string new_state = crlf({"USER1", "TECH", " 357 ", " 98 ", " 2 "});
+    const std::string old_list = crlf({"USER1", "TECH", ".042"});
+    test::ListingSite on_disk;
+    on_disk.write_index(3, 100);
+    on_disk.write_index(4, 58);
+    on_disk.newest("457");
+    const std::string marker = test::marker_of(on_disk.line(450));
+    on_disk.set_record(marker, "");
+    const std::string old_door = on_disk.door();
+    const std::string new_door = test::ListingSite::door_file(
+        test::ListingSite::record(test::marker_of(on_disk.line(457)), ""));
+    on_disk.dir.write("USER1.NXT", old_list);
+    on_disk.dir.write("USER1.MOR", old_state);
+
+    test::CurrentDir here(on_disk.dir.path());
+    auto real = make_posix_file_system();
+    FaultyFileSystem faulty(*real, failing, ENOSPC);
+    FixedClock clock({});
+    RecordingConsole console;
+    Env env{faulty, clock, console};
+    Site site = listing_site("LIST 60", marker);
+    ReplyWriter reply(faulty, site.reply_file);
+
+    Status status = Status::OK;
+    EXPECT_NO_THROW(status = listing_command(site, env, reply, ListingKind::List));
+    if (!faulty.fired()) {
+        // Directory searches never fail; the listing then completes.
+        EXPECT_EQ(status, Status::Unchanged);
+        EXPECT_EQ(on_disk.state_file(), new_state);
+        EXPECT_EQ(on_disk.door(), new_door);
+        EXPECT_EQ(on_disk.read_list(), test::read_list_of(test::tags(457, 398)));
+        return faulty.operations();
+    }
+    EXPECT_EQ(status, Status::NM);
+    std::string state = on_disk.state_file();
+    EXPECT_TRUE(state == old_state || state == new_state) << state;
+    std::string door = on_disk.door();
+    EXPECT_TRUE(door == old_door || door == new_door) << door;
+    EXPECT_EQ(on_disk.read_list().rfind("USER1\r\nTECH\r\n", 0), 0u);
+    for (const char* subdir : {"", "doors"}) {
+        for (const auto& name : on_disk.dir.list(subdir))
+            EXPECT_NE(name[0], '.') << "temporary file left: " << name;
+    }
+    return faulty.operations();
+}
+
+TEST(ListingTrap, EveryFailingFileOperationEndsInNoMoreFound) {
+    const long operations = list_with_fault(0);
+    ASSERT_GT(operations, 10);
+    for (long failing = 1; failing <= operations; ++failing) {
+        SCOPED_TRACE("failing operation " + std::to_string(failing));
+        list_with_fault(failing);
+    }
+}
+
+TEST(ListingTrap, AnEmptyNewestNumberFileIsARunTimeError) {
+    test::ListingSite files_on_disk;
+    files_on_disk.write_index(4, 58);
+    files_on_disk.dir.write("LASTTECH", "");
+    test::CurrentDir here(files_on_disk.dir.path());
+    auto files = make_posix_file_system();
+    FixedClock clock({});
+    RecordingConsole console;
+    Env env{*files, clock, console};
+    Site site = listing_site("LIST", "");
+    ReplyWriter reply(*files, site.reply_file);
+    EXPECT_EQ(listing_command(site, env, reply, ListingKind::List), Status::NM);
+    EXPECT_FALSE(files_on_disk.dir.exists("USER1.OUT"));
+    EXPECT_FALSE(files_on_disk.dir.exists("USER1.NXT"));
+}
+
+}  // namespace
+}  // namespace quelvan::server
