@@ -21,11 +21,6 @@ class Filed : public ::testing::Test {
         ASSERT_EQ(check.status, 0) << check.out;
     }
 
-    // The status reply a command gets while its routine is not built.
-    static bool routine_missing(const std::string& reply) {
-        return reply == crlf({"Error"});
-    }
-
     static bool has_line(const std::string& reply, const std::string& line) {
         return reply.find("\r\n" + line + "\r\n") != std::string::npos ||
                reply.rfind(line + "\r\n", 0) == 0;
