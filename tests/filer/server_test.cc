@@ -33,9 +33,16 @@ class Filed : public ::testing::Test {
 
 TEST_F(Filed, WhatFindsItBySubject) {
     std::string reply = site.ask("WHAT ANTENNA NOTES");
-    EXPECT_TRUE(has_line(reply, "File   From           Subject")) << reply;
-    EXPECT_TRUE(has_line(reply, notes)) << reply;
-    EXPECT_FALSE(has_line(reply, dipole)) << reply;
+    EXPECT_EQ(
+        reply,
+        crlf({"A search of the selected TECH data at GB7XYZ on MM-DD-YYYY at HH:MM:SS",
+              "for { ANTENNA NOTES } found the following ", "",
+              "File   From           Subject", notes, "",
+              "To read all the above files enter ALL at this time",
+              "To read the Next ( or first ) file enter NEXT at this time",
+              "To read individual files enter READ  Num Num Num Num Num ",
+              "Num is the left most number seen above, enter from 1 up to 5 at a time",
+              ""}));
     EXPECT_EQ(site.dir.read("USER1.NXT"), crlf({"USER1", "TECH", ".001"}));
 }
 
