@@ -104,6 +104,9 @@ class Walk {
                 if (examine(table_entry(lines, number)))
                     return;
             }
+            // Every older file is entered at line 100, file 0 too, so that
+            // its line for file 099 is not skipped; below 0 the walk goes
+            // on with the top block.
             position_ -= 100;
             start_ = 100;
             if (position_ < 0)
@@ -118,6 +121,9 @@ class Walk {
     }
 
   private:
+    // What this walk has examined of one index file, kept by the character
+    // that names the file: a position that subtracting 100 cannot bring
+    // down (far beyond 999) keeps naming the same file and is caught too.
     struct Seen {
         bool visited = false;
         int top = 0;  // the highest line examined from, lines below it all examined
