@@ -43,6 +43,24 @@ TEST(Command, WordsAreJoinedIntoOneCommandLine) {
     EXPECT_EQ(run.out, transcript({{"The TECH database door has been closed"}}));
 }
 
+// The door file gets %1 = CALL, %2 = <CALL>, %3 = "*" and the command word,
+// %4 to %9 the argument words as typed; the status of its program is the
+// command's.
+TEST(Command, DoorFileArgumentsAndStatus) {
+    TempDir site, bin;
+    build(site);
+    write_script(bin, "probe",
+                 "printf '[%s]\\r\\n' \"$@\" > N0CALL.OUT\n"
+                 "exit 3\n");
+    PathPrefix path(bin.path());
+    site.write("doors/N0CALL.BAT", crlf({"@GOTO P", ":P", "@ECHO OFF",
+                                         "PROBE %1 %2 %3 %4 %5 %6 %7 %8 %9", "EXIT"}));
+    RunResult run = command(site, "N0CALL-2", {"read", "1", "2  3", "4", "5", "6", "7"});
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(run.out, "[ N0CALL <N0CALL> *read 1 2 3 4 5 6]\r\n");
+    EXPECT_FALSE(site.exists("N0CALL.OUT"));
+}
+
 TEST(Command, LeaveWordsDoNothing) {
     TempDir site;
     build(site);
