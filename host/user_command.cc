@@ -65,14 +65,16 @@ void enter_site(const std::string& dir) {
     }
 }
 
-std::optional<std::string> door_file_of(FileSystem& files, const std::string& call) {
+std::optional<std::string> site_door_directory(FileSystem& files) {
     if (!files.exists("", config_file))
         return std::nullopt;
-    auto dir = door_directory(files.read_lines(config_file));
-    if (!dir)
-        return std::nullopt;
+    return door_directory(files.read_lines(config_file));
+}
+
+std::optional<std::string> door_file_of(FileSystem& files, const std::string& call) {
+    auto dir = site_door_directory(files);
     std::string bare = call + ".BAT";
-    if (!files.exists(*dir, bare))
+    if (!dir || !files.exists(*dir, bare))
         return std::nullopt;
     return *dir + bare;
 }
@@ -87,52 +89,39 @@ std::string current_database(const std::string& call) {
     }
 }
 
-Answer run_user_command(const HostSettings& settings, const std::string& call,
-                        const Route& route) {
-    UserLock lock(call);
-    Answer answer;
-    const std::string reply = call + ".OUT";
-    Outcome outcome;
-    bool failed = false;
-    try {
-        // A reply left over from a run that never finished must not pass
-        // for this command's reply.
-        make_posix_file_system()->remove(reply);
-        if (route.kind == RouteKind::DoorManager) {
-            outcome = run_door_manager(settings, call, route);
-        } else {
-            auto files = make_posix_file_system();
-            auto path = door_file_of(*files, call);
-            if (path) {
-                outcome = run_users_door_file(settings, *path, call, route);
-            } else {
-                if (!files->exists("", config_file)) {
-                    log_line(call + ": " + config_file +
-                             " is missing or names no door directory");
-                }
-                answer.lines = no_door_text();
-            }
-        }
-    } catch (const HostError& error) {
-        log_line(call + ": " + error.what());
-        answer.lines = {"*** That command cannot be run here; the sysop has been told."};
-        answer.status = error.status();
-        failed = true;
-    } catch (const ExecutionError& error) {
-        log_line(call + ": " + std::string(error_message(error.number())));
-        answer.lines = {"*** That command cannot be run here; the sysop has been told."};
-        answer.status = host_exit::failure;
-        failed = true;
-    }
+namespace {
 
-    // A new file system: the programs changed the directory since.
+const char* const cannot_run =
+    "*** That command cannot be run here; the sysop has been told.";
+
+// Runs the command; `answer` gets bbshost's own lines when there is no
+// program to run or the run fails.
+Outcome run_routed(const HostSettings& settings, const std::string& call,
+                   const Route& route, Answer& answer) {
+    if (route.kind == RouteKind::DoorManager)
+        return run_door_manager(settings, call, route);
+    auto files = make_posix_file_system();
+    if (!site_door_directory(*files))
+        log_line(call + ": " + config_file + " is missing or names no door directory");
+    auto path = door_file_of(*files, call);
+    if (!path) {
+        answer.lines = no_door_text();
+        return {};
+    }
+    return run_users_door_file(settings, *path, call, route);
+}
+
+// Takes the reply file into `answer` (unless the run failed) and deletes it.
+void collect_reply(const std::string& call, bool keep, Answer& answer) {
+    const std::string reply = call + ".OUT";
+    // A new file system: the programs have changed the directory since.
     auto files = make_posix_file_system();
     try {
         if (files->exists("", reply)) {
-            if (!failed && !outcome.timed_out)
+            if (keep)
                 answer.lines = files->read_lines(reply);
             files->remove(reply);
-        } else if (!failed && !outcome.timed_out && answer.lines.empty()) {
+        } else if (keep && answer.lines.empty()) {
             log_line(call + ": the command left no reply file " + reply);
             answer.lines = {"*** That command gave no reply; the sysop has been told."};
         }
@@ -141,12 +130,40 @@ Answer run_user_command(const HostSettings& settings, const std::string& call,
                  std::string(error_message(error.number())));
         answer.lines = {"*** The reply could not be read; the sysop has been told."};
     }
+}
+
+}  // namespace
+
+Answer run_user_command(const HostSettings& settings, const std::string& call,
+                        const Route& route) {
+    UserLock lock(call);
+    Answer answer;
+    Outcome outcome;
+    bool failed = false;
+    try {
+        // A reply left over from a run that never finished must not pass
+        // for this command's reply.
+        make_posix_file_system()->remove(call + ".OUT");
+        outcome = run_routed(settings, call, route, answer);
+        answer.status = outcome.status;
+    } catch (const HostError& error) {
+        log_line(call + ": " + error.what());
+        answer.lines = {cannot_run};
+        answer.status = error.status();
+        failed = true;
+    } catch (const ExecutionError& error) {
+        log_line(call + ": " + std::string(error_message(error.number())));
+        answer.lines = {cannot_run};
+        answer.status = host_exit::failure;
+        failed = true;
+    }
+    // The partial reply of a program stopped at its time limit is dropped
+    // with the rest: a torn reply is worse than none.
+    collect_reply(call, !failed && !outcome.timed_out, answer);
     if (outcome.timed_out) {
         log_line(call + ": the command ran past its time limit and was stopped");
         answer.lines = {"*** That command took too long and was stopped."};
     }
-    if (!failed)
-        answer.status = outcome.status;
     answer.database = current_database(call);
     return answer;
 }

@@ -26,6 +26,10 @@ struct Answer {
 // work. Throws HostError when it cannot.
 void enter_site(const std::string& dir);
 
+// The door directory of VORLEN.CFG in the working directory; nothing when
+// the file is missing or ends before its door directory line.
+std::optional<std::string> site_door_directory(FileSystem& files);
+
 // The user's door file: the door directory of VORLEN.CFG, CALL and ".BAT".
 // Nothing when VORLEN.CFG or its door directory is missing, or when the
 // user has no door file.
