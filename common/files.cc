@@ -136,7 +136,7 @@ class PosixOutput : public OutputFile {
 
     void write(std::string_view bytes) override {
         if (fd_ < 0)
-            throw ExecutionError(error::bad_file_name_or_number);
+            throw ExecutionError(failed_ != 0 ? failed_ : error::bad_file_name_or_number);
         buffer_.append(bytes);
         if (buffer_.size() >= kFlushAt)
             flush();
@@ -186,8 +186,11 @@ class PosixOutput : public OutputFile {
         buffer_.clear();
     }
 
+    // The file is given up, and every later write reports the same
+    // failure: the disk is still full, not the file number bad.
     [[noreturn]] void give_up(int errno_value) {
         abandon();
+        failed_ = error_number_for_errno(errno_value);
         fail(errno_value);
     }
 
@@ -206,6 +209,7 @@ class PosixOutput : public OutputFile {
     std::string temp_;    // set for a safe rewrite
     std::string target_;  // the file a safe rewrite replaces
     std::string buffer_;
+    int failed_ = 0;  // the error number that gave the file up
 };
 
 // ---------------------------------------------------------------------------
@@ -453,6 +457,8 @@ class FaultyOutput : public OutputFile {
         : inner_(std::move(inner)), owner_(owner) {}
 
     void write(std::string_view bytes) override {
+        if (failed_ != 0)
+            throw ExecutionError(failed_);
         guarded([&] { inner_->write(bytes); });
     }
     void close() override {
@@ -465,8 +471,11 @@ class FaultyOutput : public OutputFile {
     void guarded(Step step) {
         try {
             owner_.step();
-        } catch (const ExecutionError&) {
+        } catch (const ExecutionError& failure) {
+            // As a real failure does: the file is given up, and later
+            // writes report the same error.
             inner_->abandon();
+            failed_ = failure.number();
             throw;
         }
         step();
@@ -474,6 +483,7 @@ class FaultyOutput : public OutputFile {
 
     std::unique_ptr<OutputFile> inner_;
     FaultyFileSystem& owner_;
+    int failed_ = 0;
 };
 
 }  // namespace
