@@ -255,6 +255,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, FaultInjection, ::testing::ValuesIn(kCommands
 class TallyPrinter : public ::testing::Environment {
   public:
     void TearDown() override {
+        if (g_tally.runs == 0)
+            return;
         std::printf(
             "fault injection: %ld runs, %ld faults injected, %ld logged, %ld "
             "answered by a command's own trap\n",
