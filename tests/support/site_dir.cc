@@ -93,6 +93,15 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         ADD_FAILURE() << "pipe failed";
         return result;
     }
+    // The argument vector is built before fork: after it only
+    // async-signal-safe calls are allowed, and tests run programs from
+    // several threads at once.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         dup2(in_pipe[0], 0);
@@ -105,12 +114,6 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         if (chdir(cwd.c_str()) != 0) {
             _exit(126);
         }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const auto& arg : args) {
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
         execve(program.c_str(), argv.data(), environ);
         _exit(127);
     }
