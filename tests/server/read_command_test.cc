@@ -1,0 +1,230 @@
+// READ, NEXT and ALL end to end: the built server copies data files of a
+// small database into the reply and keeps the read list in the read state
+// file; both are compared whole.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "fixtures/search/search_site.h"
+
+namespace quelvan::test::search {
+namespace {
+
+const std::vector<std::string> kText001 = {
+    "Antenna notes", "A dipole for 40 m, fed with coax.", "The tuner is not needed."};
+const std::vector<std::string> kText002 = {"Beam notes",
+                                           "Three elements on a short boom."};
+const std::vector<std::string> kText003 = {"Power supply", "Replace the fuse."};
+
+class ReadCommand : public ::testing::Test {
+  protected:
+    void SetUp() override { site.write_database(); }
+    SearchSite site;
+};
+
+TEST_F(ReadCommand, ReadCopiesTheNamedFiles) {
+    site.dir.write("db/TECH.012", "Twelve\r\n");
+    site.write_read_list({".002"});
+    auto result = site.run("READ 1 5 12");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(site.reply(), reply_of(lines_of({kText001,
+                                               end_of_file("TECH.001"),
+                                               {"Blank before the comma"},
+                                               end_of_file("TECH.005"),
+                                               {"Twelve"},
+                                               end_of_file("TECH.012")})));
+    // READ leaves the read list alone.
+    EXPECT_EQ(site.read_state(), read_list({".002"}));
+}
+
+TEST_F(ReadCommand, ReadTakesTheWordsItCountsAsNumbers) {
+    site.dir.write("db/TECH.234", "Two three four\r\n");
+    const struct {
+        const char* command;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"READ 1234", lines_of({{"Two three four"}, end_of_file("TECH.234")})},
+        {"READ 0", {}},
+        {"READ -3", {}},
+        {"READ", {}},
+        {"READ X Y", {}},
+        // Two positive numbers: the first two words are read, X among them.
+        {"READ 3 X 5",
+         lines_of({kText003, end_of_file("TECH.003"), not_available("TECHX")})},
+        // The sixth word is never looked at (TECH.006 exists).
+        {"READ 1 1 1 1 1 6",
+         lines_of({kText001, end_of_file("TECH.001"), kText001, end_of_file("TECH.001"),
+                   kText001, end_of_file("TECH.001"), kText001, end_of_file("TECH.001"),
+                   kText001, end_of_file("TECH.001")})},
+        {"READ 301", not_available("TECH.301")},
+        // Bare LF line ends come out as CR LF.
+        {"READ 100",
+         lines_of({{"Wire antenna", "LF line ends only"}, end_of_file("TECH.100")})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        auto result = site.run(c.command);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(site.reply(), reply_of(c.lines));
+    }
+}
+
+TEST_F(ReadCommand, WordsThatAreNoPlainFileNamesAreNotAvailable) {
+    // TECH/../OUTSIDE.TXT and TECH../1 would lead out of the database
+    // directory; TECH* is a wildcard.
+    site.dir.mkdir("db/TECH");
+    site.dir.mkdir("db/TECH..");
+    site.dir.write("db/OUTSIDE.TXT", "Secret\r\n");
+    site.dir.write("db/TECH../1", "Secret\r\n");
+    const struct {
+        const char* command;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"READ ../1 5", not_available("TECH../1")},
+        {"READ * 5", not_available("TECH*")},
+        {"READ /../OUTSIDE.TXT 5", not_available("TECH/../OUTSIDE.TXT")},
+        {"READ .00? 5", not_available("TECH.00?")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        site.run(c.command);
+        EXPECT_EQ(site.reply(), reply_of(c.lines));
+    }
+    site.write_read_list({"/../OUTSIDE.TXT", ".*"});
+    site.run("READ ALL");
+    EXPECT_EQ(site.reply(), reply_of(lines_of({not_available("TECH/../OUTSIDE.TXT"),
+                                               not_available("TECH.*")})));
+}
+
+TEST_F(ReadCommand, NextReadsTheFirstEntryAndKeepsTheRest) {
+    const struct {
+        std::vector<std::string> list;
+        std::vector<std::string> lines;
+        std::vector<std::string> left;
+    } cases[] = {
+        {{".001", ".002", ".003"},
+         lines_of({kText001, end_of_file("TECH.001"), {"Enter NEXT to obtain TECH.002"}}),
+         {".002", ".003"}},
+        {{".002", ".003"},
+         lines_of({kText002, end_of_file("TECH.002"), {"Enter NEXT to obtain TECH.003"}}),
+         {".003"}},
+        {{".003"}, lines_of({kText003, end_of_file("TECH.003")}), {}},
+        {{".301", ".001"},
+         lines_of({not_available("TECH.301"), {"Enter NEXT to obtain TECH.001"}}),
+         {".001"}},
+        // Lines without a point are no entries; trailing blanks go.
+        {{"junk", ".001  ", "", ".002 "},
+         lines_of({kText001, end_of_file("TECH.001"), {"Enter NEXT to obtain TECH.002"}}),
+         {".002"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list.front());
+        for (const char* command : {"NEXT", "NEXT MORE WORDS"}) {
+            SCOPED_TRACE(command);
+            site.write_read_list(c.list);
+            site.run(command);
+            EXPECT_EQ(site.reply(), reply_of(c.lines));
+            EXPECT_EQ(site.read_state(), read_list(c.left));
+        }
+    }
+}
+
+TEST_F(ReadCommand, NextOnAnEmptyListDeletesIt) {
+    site.write_read_list({});
+    site.run("NEXT");
+    EXPECT_EQ(site.reply(), reply_of({"No more found"}));
+    EXPECT_FALSE(site.dir.exists("USER1.NXT"));
+}
+
+TEST_F(ReadCommand, NextAndAllWithoutAReadList) {
+    for (const char* command : {"NEXT", "READ ALL", "NEXT ALL"}) {
+        SCOPED_TRACE(command);
+        site.run(command);
+        EXPECT_EQ(site.reply(), reply_of({"No more found"}));
+        EXPECT_FALSE(site.dir.exists("USER1.NXT"));
+    }
+}
+
+TEST_F(ReadCommand, AllReadsTheWholeListAndConsumesIt) {
+    for (const char* command : {"READ ALL", "NEXT ALL"}) {
+        SCOPED_TRACE(command);
+        site.write_read_list({".001", ".301", ".003"});
+        site.run(command);
+        EXPECT_EQ(site.reply(), reply_of(lines_of({kText001, end_of_file("TECH.001"),
+                                                   not_available("TECH.301"), kText003,
+                                                   end_of_file("TECH.003")})));
+        EXPECT_FALSE(site.dir.exists("USER1.NXT"));
+    }
+}
+
+TEST_F(ReadCommand, AllOnAnEmptyList) {
+    site.write_read_list({});
+    site.run("READ ALL");
+    EXPECT_EQ(site.reply(), reply_of({}));
+    EXPECT_FALSE(site.dir.exists("USER1.NXT"));
+}
+
+// A read list of `count` entries .000 up, every one with a data file.
+class LongReadList : public ::testing::Test {
+  protected:
+    void write(int count) {
+        std::vector<std::string> entries;
+        for (int n = 0; n < count; ++n) {
+            std::string tag = tag_of(n);
+            site.dir.write("db/TECH" + tag, "File " + std::to_string(n) + "\r\n");
+            entries.push_back(tag);
+        }
+        site.write_read_list(entries);
+    }
+    static std::string tag_of(int n) {
+        char tag[16];
+        std::snprintf(tag, sizeof tag, ".%03d", n);
+        return tag;
+    }
+    static std::vector<std::string> copied(int from, int to) {
+        std::vector<std::string> lines;
+        for (int n = from; n < to; ++n)
+            lines = lines_of(
+                {lines, {"File " + std::to_string(n)}, end_of_file("TECH" + tag_of(n))});
+        return lines;
+    }
+
+    SearchSite site;
+};
+
+TEST_F(LongReadList, AllStopsAtTheHundredthEntry) {
+    const std::string maximum =
+        "Maximum number of reads has been reached, select another group";
+    const struct {
+        int count;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {99, copied(0, 99)},
+        {100, lines_of({copied(0, 100), {maximum}})},
+        {120, lines_of({copied(0, 100), {maximum}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        write(c.count);
+        site.run("READ ALL");
+        EXPECT_EQ(site.reply(), reply_of(c.lines));
+        EXPECT_FALSE(site.dir.exists("USER1.NXT"));
+    }
+}
+
+TEST_F(LongReadList, NextKeepsEntriesTwoToTheHundredth) {
+    write(120);
+    site.run("NEXT");
+    EXPECT_EQ(site.reply(),
+              reply_of(lines_of({copied(0, 1),
+                                 {"Enter NEXT to obtain TECH.001",
+                                  "Maximum number of reads has been reached, select "
+                                  "another group"}})));
+    std::vector<std::string> left;
+    for (int n = 1; n < 100; ++n)
+        left.push_back(tag_of(n));
+    EXPECT_EQ(site.read_state(), read_list(left));
+}
+
+}  // namespace
+}  // namespace quelvan::test::search

@@ -1,0 +1,264 @@
+// WHAT, W and FROM end to end: the built server searches the index files of
+// a small database in a temporary site; replies and read state files are
+// compared whole.
+#include <gtest/gtest.h>
+
+#include "fixtures/search/search_site.h"
+
+namespace quelvan::test::search {
+namespace {
+
+const std::string kShown001 = "1      N0CALL,        Antenna notes for 40 m";
+const std::string kShown002 = "2      W1AW,          Beam ANTENNA NOTES";
+const std::string kShown006 = "6      KB2XYZ,        Antenna  notes, two blanks";
+const std::string kShown100 = "100    N0CALL,        Wire antenna notes";
+const std::string kShown112 = "112    XN0CALL,       Antenna mast";
+const std::string kShown300 = "300    W1AW,          Antenna notes archive";
+
+class IndexSearch : public ::testing::Test {
+  protected:
+    void SetUp() override { site.write_database(); }
+    SearchSite site;
+};
+
+TEST_F(IndexSearch, WhatListsTheMatchingSubjectsOfEveryIndexFile) {
+    for (const char* command : {"WHAT ANTENNA", "W ANTENNA", "WHAT antenna"}) {
+        SCOPED_TRACE(command);
+        site.write_read_list({".003"});
+        auto result = site.run(command);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(site.reply(), reply_of(lines_of({search_heading("ANTENNA"),
+                                                   file_heading(),
+                                                   {kShown001, kShown002, kShown006},
+                                                   file_heading(),
+                                                   {kShown100, kShown112},
+                                                   file_heading(),
+                                                   {kShown300},
+                                                   closing_lines()})));
+        EXPECT_EQ(site.read_state(),
+                  read_list({".001", ".002", ".006", ".100", ".112", ".300"}));
+    }
+}
+
+TEST_F(IndexSearch, SeveralWordsMatchOnlyWithOneBlankBetweenThem) {
+    site.run("WHAT ANTENNA NOTES");
+    EXPECT_EQ(site.reply(), reply_of(lines_of({search_heading("ANTENNA NOTES"),
+                                               file_heading(),
+                                               {kShown001, kShown002},
+                                               file_heading(),
+                                               {kShown100},
+                                               file_heading(),
+                                               {kShown300},
+                                               closing_lines()})));
+    EXPECT_EQ(site.read_state(), read_list({".001", ".002", ".100", ".300"}));
+}
+
+TEST_F(IndexSearch, WhatSearchesOnlyFromTheFirstComma) {
+    // .007's call sign is ANTENNA and .000's is N0CALL, in the From part.
+    site.run("WHAT CLUB");
+    EXPECT_EQ(site.reply(), reply_of(lines_of({search_heading("CLUB"),
+                                               file_heading(),
+                                               {"7      ANTENNA,       Club meeting"},
+                                               closing_lines()})));
+    site.run("WHAT N0CALL");
+    EXPECT_EQ(site.reply(),
+              reply_of({"A search of the TECH data at TEST BBS on MM-DD-YYYY at HH:MM:SS",
+                        "found nothing matching your search criteria of N0CALL", ""}));
+}
+
+TEST_F(IndexSearch, NothingFoundLeavesAnEmptyReadList) {
+    site.write_read_list({".001", ".002"});
+    site.run("WHAT NOTHING LIKE THIS");
+    EXPECT_EQ(
+        site.reply(),
+        reply_of({"A search of the TECH data at TEST BBS on MM-DD-YYYY at HH:MM:SS",
+                  "found nothing matching your search criteria of NOTHING LIKE THIS",
+                  ""}));
+    EXPECT_EQ(site.read_state(), read_list({}));
+    site.run("NEXT");
+    EXPECT_EQ(site.reply(), reply_of({"No more found"}));
+}
+
+TEST_F(IndexSearch, ADatabaseWithoutIndexFilesFindsNothingAndKeepsTheReadList) {
+    for (int digit : {0, 1, 3})
+        site.dir.remove("db/TECH" + std::to_string(digit) + ".IDX");
+    // Neither another database's index files nor names that only look
+    // like this database's are searched.
+    site.dir.write("db/TECHX0.IDX", crlf({".001   N0CALL,        Antenna"}));
+    site.dir.write("db/TECHA.IDX", crlf({".001   N0CALL,        Antenna"}));
+    site.dir.write("db/TECH10.IDX", crlf({".001   N0CALL,        Antenna"}));
+    site.write_read_list({".003"});
+    site.run("FROM N0CALL");
+    EXPECT_EQ(site.reply(),
+              reply_of({"A search of the TECH data at TEST BBS on MM-DD-YYYY at HH:MM:SS",
+                        "found nothing matching your search criteria of N0CALL", ""}));
+    EXPECT_EQ(site.read_state(), read_list({".003"}));
+}
+
+TEST_F(IndexSearch, TheSavedSearchStringStandsInForMissingWords) {
+    site.set_saved_search("  beam antenna");
+    site.run("WHAT");
+    EXPECT_EQ(site.reply(),
+              reply_of(lines_of({search_heading("beam antenna"),
+                                 file_heading(),
+                                 {"2      W1AW,          Beam ANTENNA NOTES"},
+                                 closing_lines()})));
+    // Words on the request line win over the saved string.
+    site.run("W GROUNDING");
+    EXPECT_EQ(site.read_state(), read_list({".301"}));
+}
+
+TEST_F(IndexSearch, NoSearchStringAtAll) {
+    site.write_read_list({".001"});
+    for (const char* command : {"WHAT", "W", "FIND", "TEXT"}) {
+        SCOPED_TRACE(command);
+        site.run(command);
+        EXPECT_EQ(site.reply(), reply_of({"No search criteria found"}));
+        EXPECT_EQ(site.read_state(), read_list({".001"}));
+    }
+}
+
+TEST_F(IndexSearch, FromNeedsTheCallSignRightBeforeTheFirstComma) {
+    const struct {
+        const char* command;
+        std::vector<std::string> entries;
+    } cases[] = {
+        // Not .004 (lower case) nor .005 (a blank before the comma); .112's
+        // XN0CALL holds N0CALL and its comma.
+        {"FROM N0CALL", {".000", ".001", ".100", ".112"}},
+        {"FROM CALL", {".000", ".001", ".100", ".112"}},
+        {"FROM W1AW", {".002", ".300"}},
+        {"FROM ANTENNA", {".007"}},
+        {"FROM N0CAL", {}},
+        {"FROM NOTES", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        site.run(c.command);
+        EXPECT_EQ(site.read_state(), read_list(c.entries));
+    }
+    site.run("FROM W1AW");
+    EXPECT_EQ(site.reply(), reply_of(lines_of({search_heading("W1AW"),
+                                               file_heading(),
+                                               {kShown002},
+                                               file_heading(),
+                                               {kShown300},
+                                               closing_lines()})));
+}
+
+TEST_F(IndexSearch, TheSearchMaximumCutsTheListAcrossIndexFiles) {
+    // WHAT ANTENNA counts: heading 1, TECH0's file heading 2, three lines
+    // to 5, TECH1's heading 6, two lines to 8, TECH3's heading 9, one line
+    // to 10. The maximum is tested after each heading, before each line.
+    const std::vector<std::string> in0 = {kShown001, kShown002, kShown006};
+    const struct {
+        const char* maximum;
+        std::vector<std::string> body;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"5",
+         lines_of({file_heading(), in0, file_heading(), max_warning()}),
+         {".001", ".002", ".006"}},
+        {"6",
+         lines_of({file_heading(), in0, file_heading(), max_warning()}),
+         {".001", ".002", ".006"}},
+        {"7",
+         lines_of({file_heading(), in0, file_heading(), {kShown100}, max_warning()}),
+         {".001", ".002", ".006", ".100"}},
+        {"8",
+         lines_of({file_heading(),
+                   in0,
+                   file_heading(),
+                   {kShown100, kShown112},
+                   file_heading(),
+                   max_warning()}),
+         {".001", ".002", ".006", ".100", ".112"}},
+        {"10",
+         lines_of({file_heading(),
+                   in0,
+                   file_heading(),
+                   {kShown100, kShown112},
+                   file_heading(),
+                   {kShown300}}),
+         {".001", ".002", ".006", ".100", ".112", ".300"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maximum);
+        site.configure(c.maximum);
+        site.run("WHAT ANTENNA");
+        EXPECT_EQ(
+            site.reply(),
+            reply_of(lines_of({search_heading("ANTENNA"), c.body, closing_lines()})));
+        EXPECT_EQ(site.read_state(), read_list(c.entries));
+    }
+}
+
+TEST_F(IndexSearch, TenMatchesInOneFileAgainstAMaximumOfFive) {
+    std::vector<std::string> index;
+    for (int k = 0; k < 10; ++k)
+        index.push_back(".01" + std::to_string(k) + "   N0CALL,        Note " +
+                        std::to_string(k));
+    site.write_index(0, index);
+    site.configure("5");
+    site.run("WHAT NOTE");
+    EXPECT_EQ(site.reply(), reply_of(lines_of({search_heading("NOTE"),
+                                               file_heading(),
+                                               {"10     N0CALL,        Note 0",
+                                                "11     N0CALL,        Note 1",
+                                                "12     N0CALL,        Note 2"},
+                                               max_warning(),
+                                               closing_lines()})));
+    EXPECT_EQ(site.read_state(), read_list({".010", ".011", ".012"}));
+}
+
+TEST_F(IndexSearch, ALineWithoutACommaEndsWhatWithTheBadFormatLine) {
+    site.write_index(0, {".001   N0CALL,        Antenna notes", "",
+                         ".002   W1AW,          Antenna beam", "This line has no comma",
+                         ".003   K1ABC,         Antenna mast"});
+    site.run("WHAT ANTENNA");
+    EXPECT_EQ(site.reply(),
+              reply_of(lines_of({search_heading("ANTENNA"),
+                                 file_heading(),
+                                 {"1      N0CALL,        Antenna notes",
+                                  "2      W1AW,          Antenna beam", kBadFormat},
+                                 closing_lines()})));
+    EXPECT_EQ(site.read_state(), read_list({".001", ".002"}));
+
+    // FROM only looks before the first comma, so the line is no obstacle.
+    site.run("FROM K1ABC");
+    EXPECT_EQ(site.read_state(), read_list({".003", ".301"}));
+}
+
+TEST_F(IndexSearch, ABadLineBeforeAnyMatch) {
+    site.write_index(0, {"no comma here", ".001   N0CALL,        Antenna notes"});
+    site.write_read_list({".005"});
+    site.run("WHAT ANTENNA");
+    EXPECT_EQ(site.reply(), reply_of({kBadFormat, ""}));
+    EXPECT_EQ(site.read_state(), read_list({}));
+}
+
+TEST_F(IndexSearch, AMatchingLineTooShortForItsTag) {
+    site.write_index(0, {".001   N0CALL,        Antenna notes", "X,Y"});
+    site.run("WHAT Y");
+    EXPECT_EQ(site.reply(),
+              reply_of(lines_of(
+                  {search_heading("Y"), file_heading(), {kBadFormat}, closing_lines()})));
+    EXPECT_EQ(site.read_state(), read_list({}));
+}
+
+TEST_F(IndexSearch, OddTagsKeepTheirColumnsInTheListEntry) {
+    // A tag of a point, two digits and a blank: shown number 42, entry
+    // "..42"; .000 gives 0 and .000.
+    site.write_index(0,
+                     {".42    N0CALL,        Odd tag", ".000   N0CALL,        Odd zero"});
+    site.run("WHAT ODD");
+    EXPECT_EQ(site.reply(), reply_of(lines_of({search_heading("ODD"),
+                                               file_heading(),
+                                               {"42     N0CALL,        Odd tag",
+                                                "0      N0CALL,        Odd zero"},
+                                               closing_lines()})));
+    EXPECT_EQ(site.read_state(), read_list({"..42", ".000"}));
+}
+
+}  // namespace
+}  // namespace quelvan::test::search

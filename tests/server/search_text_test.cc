@@ -1,0 +1,209 @@
+// FIND and TEXT end to end: the built server searches the data files of the
+// user's read list in a temporary site; replies and read state files are
+// compared whole.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "fixtures/search/search_site.h"
+
+namespace quelvan::test::search {
+namespace {
+
+class TextSearch : public ::testing::Test {
+  protected:
+    void SetUp() override { site.write_database(); }
+    SearchSite site;
+};
+
+TEST_F(TextSearch, FindAndTextNarrowTheReadList) {
+    for (const char* command : {"FIND TUNER", "TEXT TUNER", "FIND tuner"}) {
+        SCOPED_TRACE(command);
+        site.write_read_list({".001", ".002", ".003", ".004", ".007", ".101"});
+        auto result = site.run(command);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(site.reply(),
+                  reply_of(lines_of({{"1      N0CALL,        Antenna notes for 40 m",
+                                      "4      n0call,        Lower case sender",
+                                      "7      ANTENNA,       Club meeting",
+                                      "101    VE3XYZ,        Tuner build", ""},
+                                     closing_lines()})));
+        EXPECT_EQ(site.read_state(), read_list({".001", ".004", ".007", ".101"}));
+    }
+}
+
+TEST_F(TextSearch, SeveralWordsAreOneString) {
+    site.write_read_list({".001", ".003"});
+    site.run("FIND REPLACE THE FUSE");
+    EXPECT_EQ(site.read_state(), read_list({".003"}));
+    site.write_read_list({".001", ".003"});
+    site.run("FIND REPLACE FUSE");
+    EXPECT_EQ(site.read_state(), read_list({".001", ".003"}));
+}
+
+TEST_F(TextSearch, TheLastByteOfADataFileIsSearchedToo) {
+    // TECH.101 ends in "BALUN" without a line end.
+    site.write_read_list({".001", ".101"});
+    site.run("FIND BALUN");
+    EXPECT_EQ(
+        site.reply(),
+        reply_of(lines_of({{"101    VE3XYZ,        Tuner build", ""}, closing_lines()})));
+    EXPECT_EQ(site.read_state(), read_list({".101"}));
+}
+
+TEST_F(TextSearch, AnEmptyDataFileMatchesNothing) {
+    site.dir.write("db/TECH.003", "");
+    site.write_read_list({".003"});
+    site.run("FIND E");
+    EXPECT_EQ(site.read_state(), read_list({".003"}));
+    EXPECT_EQ(site.reply().rfind("No files found that matched E\r\n", 0), 0u);
+}
+
+TEST_F(TextSearch, NothingMatchedKeepsTheReadList) {
+    site.write_read_list({".001", ".002"});
+    site.run("FIND ZEPPELIN");
+    EXPECT_EQ(
+        site.reply(),
+        reply_of({"No files found that matched ZEPPELIN",
+                  "in the database at TEST BBS on MM-DD-YYYY at HH:MM:SS", "", ""}));
+    EXPECT_EQ(site.read_state(), read_list({".001", ".002"}));
+}
+
+TEST_F(TextSearch, WithoutAReadListOfThisUserThereIsNothingToNarrow) {
+    const struct {
+        const char* what;
+        const char* state;
+    } cases[] = {
+        {"no read state file", nullptr},
+        {"another user's list", "USER2\r\nTECH\r\n.001\r\n"},
+        {"another database's list", "USER1\r\nGEN\r\n.001\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        site.dir.remove("USER1.NXT");
+        if (c.state != nullptr)
+            site.dir.write("USER1.NXT", c.state);
+        site.run("FIND ANTENNA");
+        EXPECT_EQ(site.reply(), reply_of({"No more found"}));
+        EXPECT_FALSE(site.dir.exists("USER1.NXT"));
+    }
+}
+
+TEST_F(TextSearch, MissingFilesAndNamesThatAreNoPlainFileNamesAreSkipped) {
+    // TECH/../OUTSIDE.TXT would reach db/OUTSIDE.TXT through the directory
+    // db/TECH; neither it nor a wildcard is ever opened.
+    site.dir.mkdir("db/TECH");
+    site.dir.write("db/OUTSIDE.TXT", "POWER everywhere\r\n");
+    site.dir.write("OUTSIDE.TXT", "POWER everywhere\r\n");
+    site.write_read_list({".301", "/../OUTSIDE.TXT", "/../../OUTSIDE.TXT", ".*",
+                          "not an entry", ".003   ", ".00?"});
+    site.run("FIND POWER");
+    EXPECT_EQ(site.reply(),
+              reply_of(lines_of(
+                  {{"3      K1ABC,         Power supply repair", ""}, closing_lines()})));
+    EXPECT_EQ(site.read_state(), read_list({".003"}));
+}
+
+TEST_F(TextSearch, AMatchingFileWithoutAnIndexLineIsListedButNotShown) {
+    site.dir.write("db/TECH.008", "Spare fuse box\r\n");
+    site.write_read_list({".008", ".003"});
+    site.run("FIND FUSE");
+    EXPECT_EQ(site.reply(),
+              reply_of(lines_of(
+                  {{"3      K1ABC,         Power supply repair", ""}, closing_lines()})));
+    EXPECT_EQ(site.read_state(), read_list({".008", ".003"}));
+}
+
+TEST_F(TextSearch, AMissingIndexFileEndsTheRunThroughTheErrorHandler) {
+    site.dir.write("db/TECH.205", "Antenna at the 205 site\r\n");
+    site.write_read_list({".001", ".205", ".300"});
+    auto result = site.run("FIND ANTENNA");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(site.reply(), crlf({"1      N0CALL,        Antenna notes for 40 m"}));
+    EXPECT_NE(site.dir.read("ERROR.LOG").find("53"), std::string::npos);
+    // What was written of the new list stays written.
+    EXPECT_EQ(site.read_state(), read_list({".001", ".205"}));
+}
+
+// A database of `files` data files .000 up, each with an index line; the
+// first `matching` hold the word MATCH. The read list names them all.
+class ManyFiles : public ::testing::Test {
+  protected:
+    void write(int files, int matching) {
+        std::vector<std::vector<std::string>> index(10);
+        std::vector<std::string> entries;
+        for (int n = 0; n < files; ++n) {
+            char tag[16];
+            std::snprintf(tag, sizeof tag, ".%03d", n);
+            index[n / 100].push_back(std::string(tag) + "   N0CALL,        Item " +
+                                     std::to_string(n));
+            site.dir.write(std::string("db/TECH") + tag,
+                           n < matching ? "A MATCH here\r\n" : "Nothing here\r\n");
+            entries.push_back(tag);
+        }
+        for (int digit = 0; digit < 10; ++digit) {
+            if (!index[digit].empty())
+                site.write_index(digit, index[digit]);
+        }
+        site.write_read_list(entries);
+    }
+    static std::string shown(int n) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%-4d   N0CALL,        Item %d", n, n);
+        return line;
+    }
+    static std::vector<std::string> shown_up_to(int count) {
+        std::vector<std::string> lines;
+        for (int n = 0; n < count; ++n)
+            lines.push_back(shown(n));
+        return lines;
+    }
+    static std::vector<std::string> tags_up_to(int count) {
+        std::vector<std::string> tags;
+        for (int n = 0; n < count; ++n) {
+            char tag[16];
+            std::snprintf(tag, sizeof tag, ".%03d", n);
+            tags.push_back(tag);
+        }
+        return tags;
+    }
+
+    SearchSite site;
+};
+
+TEST_F(ManyFiles, TheWarningComesFromTheMaximumOnwardsAndEveryMatchIsShown) {
+    const std::vector<std::string> warning = {
+        "Kesotech found more files than the sysops maximum of  20", "Searching for MATCH",
+        "Please re-try request using a narrower search criteria "};
+    const struct {
+        int matching;
+        bool warned;
+    } cases[] = {{19, false}, {20, true}, {25, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.matching);
+        write(30, c.matching);
+        site.run("FIND MATCH");
+        EXPECT_EQ(site.reply(),
+                  reply_of(lines_of({shown_up_to(c.matching),
+                                     c.warned ? warning : std::vector<std::string>{},
+                                     {""},
+                                     closing_lines()})));
+        EXPECT_EQ(site.read_state(), read_list(tags_up_to(c.matching)));
+    }
+}
+
+TEST_F(ManyFiles, OnlyTheFirstHundredEntriesAreSearched) {
+    write(150, 150);
+    site.run("TEXT MATCH");
+    EXPECT_EQ(site.reply(),
+              reply_of(lines_of(
+                  {shown_up_to(100),
+                   {"Kesotech found more files than the sysops maximum of  20",
+                    "Searching for MATCH",
+                    "Please re-try request using a narrower search criteria ", ""},
+                   closing_lines()})));
+    EXPECT_EQ(site.read_state(), read_list(tags_up_to(100)));
+}
+
+}  // namespace
+}  // namespace quelvan::test::search
