@@ -51,6 +51,20 @@ TEST_F(TextSearch, TheLastByteOfADataFileIsSearchedToo) {
     EXPECT_EQ(site.read_state(), read_list({".101"}));
 }
 
+TEST_F(TextSearch, ALongDataFileIsSearchedToItsEnd) {
+    site.dir.write("db/TECH.003", std::string(40000, 'x') + "\r\nBALUN");
+    site.write_read_list({".003", ".002"});
+    site.run("FIND BALUN");
+    EXPECT_EQ(site.read_state(), read_list({".003"}));
+}
+
+TEST_F(TextSearch, TheSavedSearchStringStandsInForMissingWords) {
+    site.set_saved_search("BALUN");
+    site.write_read_list({".001", ".101"});
+    site.run("TEXT");
+    EXPECT_EQ(site.read_state(), read_list({".101"}));
+}
+
 TEST_F(TextSearch, AnEmptyDataFileMatchesNothing) {
     site.dir.write("db/TECH.003", "");
     site.write_read_list({".003"});
