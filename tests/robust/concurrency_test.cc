@@ -1,0 +1,213 @@
+// Fifty users on one site at the same time, each running a script of
+// commands through `bbshost command`: doors opened and closed, searches,
+// listings with paging, reading, MINE. Every reply must be exactly the one
+// that the same script gets when the users take turns (no reply torn, none
+// sent to the wrong user), and afterwards every user's door file and state
+// files must be the ones the turn-taking run leaves, so no configuration
+// record is lost. The commands per second held are printed.
+//
+// QUELVAN_CONCURRENCY_USERS and QUELVAN_CONCURRENCY_COMMANDS make the run
+// larger (the defaults keep `make test` short).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "robust_site.h"
+
+extern char** environ;
+
+namespace quelvan::test {
+namespace {
+
+// One command of one user: `bbshost command` with the user's call and the
+// words; its standard output is the reply. The pipe is close-on-exec, so
+// that the many programs started side by side hold no other's pipe.
+std::string run_command(const std::string& site, const std::string& call,
+                        const std::vector<std::string>& words, int& status) {
+    std::vector<std::string> args = {
+        program_path("bbshost"), "command", "--site", site, "--call", call};
+    args.insert(args.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+        status = -1;
+        return "";
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string reply;
+    if (spawned == 0) {
+        char buffer[65536];
+        ssize_t n;
+        while ((n = ::read(out[0], buffer, sizeof buffer)) != 0) {
+            if (n > 0)
+                reply.append(buffer, static_cast<std::size_t>(n));
+        }
+        int wait_status = 0;
+        while (::waitpid(pid, &wait_status, 0) < 0) {
+        }
+        status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128;
+    } else {
+        status = -1;
+    }
+    ::close(out[0]);
+    return reply;
+}
+
+long setting(const char* name, long fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::atol(value) : fallback;
+}
+
+std::string call_of(int user) {
+    char call[16];
+    std::snprintf(call, sizeof call, "USER%02d", user);
+    return call;
+}
+
+// The script of user `user`: the same kinds of commands for everyone, with
+// words that differ from user to user, so that a reply that reaches the
+// wrong user cannot look right.
+std::vector<std::vector<std::string>> script(int user, long commands) {
+    const std::string n = std::to_string(user % 40);
+    const std::string call = "N" + std::to_string(user % 10) + "CALL";
+    const std::vector<std::vector<std::string>> cycle = {
+        {"DOOR", "GOTO", "TECH"},
+        {"WHAT", "TEXT", n},
+        {"NEXT"},
+        {"LIST", std::to_string(user % 9 + 2)},
+        {"MORE", "3"},
+        {"MINE", call},
+        {"READ", n, std::to_string(100 + user % 20)},
+        {"WHAT", user % 2 == 0 ? "ANTENNA" : "TUNER"},
+        {"FIND", "NUMBER", std::to_string(user % 3)},
+        {"NEXT"},
+        {"DOOR", "GOTO", "WX"},
+        {"DOOR", "INFO"},
+        {"DOOR", "EXIT"},
+        {"LIST"},
+        {"DOOR", "GOTO", "TECH", "SEARCH" + n},
+        {"MORE"},
+    };
+    std::vector<std::vector<std::string>> steps;
+    for (long i = 0; i < commands; ++i)
+        steps.push_back(cycle[static_cast<std::size_t>(i) % cycle.size()]);
+    return steps;
+}
+
+struct UserRun {
+    std::vector<std::string> replies;
+    std::vector<int> statuses;
+};
+
+// The files a user owns at the end.
+std::vector<std::string> user_files(const RobustSite& site, const std::string& call) {
+    return {site.read("doors/" + call + ".BAT"), site.read(call + ".NXT"),
+            site.read(call + ".MOR")};
+}
+
+void make_site(const RobustSite& site) {
+    site.write("VORLEN.TXT", crlf({"No door is open: enter DOOR GOTO TECH"}));
+}
+
+TEST(Concurrency, FiftyUsersAtOnceGetTheirOwnRepliesAndKeepTheirFiles) {
+    const int users = static_cast<int>(setting("QUELVAN_CONCURRENCY_USERS", 50));
+    const long commands = setting("QUELVAN_CONCURRENCY_COMMANDS", 32);
+
+    // The users taking turns, one command at a time.
+    RobustSite alone;
+    make_site(alone);
+    std::vector<UserRun> expected(static_cast<std::size_t>(users) + 1);
+    for (long step = 0; step < commands; ++step) {
+        for (int user = 1; user <= users; ++user) {
+            auto words = script(user, commands)[static_cast<std::size_t>(step)];
+            int status = 0;
+            std::string reply = run_command(alone.dir(), call_of(user), words, status);
+            expected[user].replies.push_back(mask_clock(reply));
+            expected[user].statuses.push_back(status);
+        }
+    }
+
+    // All users at the same time.
+    RobustSite shared;
+    make_site(shared);
+    std::vector<UserRun> got(static_cast<std::size_t>(users) + 1);
+    std::atomic<int> ready{0};
+    auto begin = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (int user = 1; user <= users; ++user) {
+        threads.emplace_back([&, user] {
+            ++ready;
+            while (ready.load() < users) {
+                std::this_thread::yield();
+            }
+            for (const auto& words : script(user, commands)) {
+                int status = 0;
+                std::string reply =
+                    run_command(shared.dir(), call_of(user), words, status);
+                got[user].replies.push_back(mask_clock(reply));
+                got[user].statuses.push_back(status);
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+
+    long total = 0;
+    for (int user = 1; user <= users; ++user) {
+        SCOPED_TRACE(call_of(user));
+        auto steps = script(user, commands);
+        ASSERT_EQ(got[user].replies.size(), steps.size());
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            ++total;
+            EXPECT_EQ(got[user].statuses[i], 0) << "command " << i;
+            EXPECT_EQ(got[user].statuses[i], expected[user].statuses[i]);
+            EXPECT_EQ(got[user].replies[i], expected[user].replies[i])
+                << "command " << i << ": " << steps[i][0];
+        }
+        EXPECT_EQ(user_files(shared, call_of(user)), user_files(alone, call_of(user)));
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_FALSE(shared.exists("ERROR.LOG")) << shared.read("ERROR.LOG");
+    // The script does reach the database: doors open, texts are read,
+    // listings page on.
+    std::string all;
+    for (const auto& reply : got[1].replies)
+        all += reply;
+    for (const char* part :
+         {"The TECH database door has been opened by USER01", "End of file TECH.001",
+          "To obtain older listings enter MORE", "found the following",
+          "No door is open: enter DOOR GOTO TECH"})
+        EXPECT_NE(all.find(part), std::string::npos) << part;
+    std::printf(
+        "concurrency: %d users, %ld commands in %.2f s, %.0f commands per second "
+        "held\n",
+        users, total, seconds, total / seconds);
+}
+
+}  // namespace
+}  // namespace quelvan::test
