@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "server/index_files.h"
 #include "server/index_line.h"
+#include "server/listing_rules.h"
 
 namespace quelvan::filer {
 
@@ -98,20 +99,22 @@ void check_newest(FileSystem& files, const Target& target, const IndexFiles& ind
         return;
     }
     // Read the way the listings read it.
-    server::NewestStart start = server::newest_start(lines[0]);
-    int number = static_cast<int>(start.position);
+    float position = numeric_value(lines[0]);
+    float start_line = server::newest_start_line(lines[0]);
+    int number = static_cast<int>(position);
     std::string quoted = "\"" + lines[0] + "\"";
-    if (start.position != static_cast<float>(number) || number < 0 || number > 999) {
+    if (position != static_cast<float>(number) || number < 0 || number > 999) {
         result.faults.push_back(name + " starts with " + quoted +
                                 ", which names no file from 000 to 999");
         return;
     }
     server::IndexPosition home = server::position_of(number);
-    if (start.line != static_cast<float>(home.line)) {
-        result.faults.push_back(
-            name + " starts with " + quoted + ", so the listings start at line " +
-            plain_decimal(start.line) + " of " + target.db.index_name(home.digit) +
-            " instead of line " + std::to_string(home.line));
+    if (start_line != static_cast<float>(home.line)) {
+        result.faults.push_back(name + " starts with " + quoted +
+                                ", so the listings start at line " +
+                                plain_decimal(start_line) + " of " +
+                                target.db.index_name(server::index_digit(position)) +
+                                " instead of line " + std::to_string(home.line));
         return;
     }
     std::string_view line = index.at(home.digit, home.line);

@@ -36,13 +36,6 @@ std::string index_line(int number, std::string_view call, std::string_view subje
     return line;
 }
 
-NewestStart newest_start(std::string_view first_line) {
-    std::string padded = "000" + std::string(first_line);
-    float position = numeric_value(first_line);
-    float line = numeric_value(std::string_view(padded).substr(padded.size() - 2)) + 1;
-    return {position, line};
-}
-
 int last_in_ring(float top_block) {
     int top = static_cast<int>(top_block);
     if (top < 0)

@@ -43,17 +43,6 @@ std::optional<int> tag_number(std::string_view tag);
 // kMaxCallLength characters and holds no comma.
 std::string index_line(int number, std::string_view call, std::string_view subject);
 
-// Where a listing of the newest entries begins, read from the first line
-// of the newest-number file: the line's numeric value is the position
-// number, and its last two characters (after "000" is put in front) plus
-// one give the start line. "457" gives position 457 and start line 58.
-struct NewestStart {
-    float position;
-    float line;
-};
-
-NewestStart newest_start(std::string_view first_line);
-
 // The highest file number of the ring that a database keeps: the listing
 // walk goes down from the newest file to file 000 and then on from the
 // file of the top block, so the ring runs from 000 to the last file of

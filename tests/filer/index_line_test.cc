@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text.h"
 #include "server/config.h"
 #include "server/index_files.h"
+#include "server/listing_rules.h"
 
 namespace quelvan::server {
 namespace {
@@ -81,6 +83,8 @@ TEST(IndexLine, LastFileOfTheRingForACapacityLine) {
             << '"' << c.capacity << '"';
 }
 
+// The listings' reading of the newest-number file, which dbfile check
+// follows: a trailing blank moves the start line away from the file.
 TEST(IndexLine, WhereTheListingOfTheNewestBegins) {
     struct Case {
         const char* first_line;
@@ -91,9 +95,8 @@ TEST(IndexLine, WhereTheListingOfTheNewestBegins) {
                           {"043", 43, 44},  {"5", 5, 6},     {"43 ", 43, 4},
                           {" 99", 99, 100}, {"", 0, 1}};
     for (const auto& c : cases) {
-        NewestStart start = newest_start(c.first_line);
-        EXPECT_EQ(start.position, c.position) << '"' << c.first_line << '"';
-        EXPECT_EQ(start.line, c.line) << '"' << c.first_line << '"';
+        EXPECT_EQ(numeric_value(c.first_line), c.position) << '"' << c.first_line << '"';
+        EXPECT_EQ(newest_start_line(c.first_line), c.line) << '"' << c.first_line << '"';
     }
 }
 
