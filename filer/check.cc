@@ -4,6 +4,7 @@
 
 #include "common/files.h"
 #include "common/text.h"
+#include "filer/filing.h"
 #include "server/index_files.h"
 #include "server/index_line.h"
 #include "server/listing_rules.h"
@@ -11,10 +12,6 @@
 namespace quelvan::filer {
 
 namespace {
-
-std::string three_digits(int number) {
-    return server::file_tag(number).substr(1);
-}
 
 // The lines of the database's index files, by digit.
 struct IndexFiles {
@@ -46,11 +43,11 @@ void check_index_file(FileSystem& files, const server::Database& db, char digit,
             result.faults.push_back(where + "stands past the 100 lines of an index file");
         } else if (*number != server::number_at(digit, k)) {
             server::IndexPosition home = server::position_of(*number);
-            result.faults.push_back(where + "describes file " + three_digits(*number) +
+            result.faults.push_back(where + "describes file " + number_digits(*number) +
                                     ", whose line is line " + std::to_string(home.line) +
                                     " of " + db.index_name(home.digit) +
                                     "; the listings take it for file " +
-                                    three_digits(server::number_at(digit, k)));
+                                    number_digits(server::number_at(digit, k)));
         }
         if (server::first_comma(line) == 0)
             result.faults.push_back(where +
@@ -121,7 +118,7 @@ void check_newest(FileSystem& files, const Target& target, const IndexFiles& ind
     if (server::tag_of(line) != server::file_tag(number) ||
         !files.exists(target.db.dir, target.db.data_name(server::file_tag(number)))) {
         result.faults.push_back(name + " starts with " + quoted + ", which names file " +
-                                three_digits(number) +
+                                number_digits(number) +
                                 "; that is no entry of the database");
     }
 }

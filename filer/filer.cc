@@ -12,7 +12,6 @@
 #include "filer/newest.h"
 #include "filer/options.h"
 #include "filer/text_rules.h"
-#include "server/index_files.h"
 
 namespace quelvan::filer {
 
@@ -25,39 +24,6 @@ int refuse(Env& env, const std::vector<std::string>& problems) {
         env.err << "dbfile: " << problem << "\n";
     env.err << "dbfile: nothing was changed\n";
     return exit_code::refused;
-}
-
-std::string three_digits(int number) {
-    return server::file_tag(number).substr(1);
-}
-
-// True when the database has a data file or an index line.
-bool holds_texts(FileSystem& files, const server::Database& db) {
-    for (const auto& name : files.find(db.dir, db.name + ".???")) {
-        if (server::tag_number(name.substr(db.name.size())))
-            return true;
-    }
-    for (const auto& name : db.index_files(files)) {
-        for (const auto& line : files.read_lines(db.dir + name)) {
-            if (!line.empty())
-                return true;
-        }
-    }
-    return false;
-}
-
-// Where numbering goes on from, or why it cannot.
-std::string newest_problem(FileSystem& files, const Target& target,
-                           const Newest& newest) {
-    if (!newest.problem.empty())
-        return newest.problem + "; fix it and try again";
-    // Without the newest number, the next text would be filed over 000
-    // whatever the database holds.
-    if (!newest.present && holds_texts(files, target.db))
-        return target.newest_file + " is missing but " + target.db.name +
-               " holds texts; write the newest file number into " + target.newest_file +
-               " first";
-    return "";
 }
 
 std::string read_all(std::istream& in) {
@@ -88,14 +54,14 @@ int add_text(const Options& options, Env& env) {
         return refuse(env, {"the text cannot be filed: " + problem});
 
     Newest newest = read_newest(env.files, target);
-    problem = newest_problem(env.files, target, newest);
+    problem = numbering_problem(env.files, target, newest);
     if (!problem.empty())
         return refuse(env, {problem});
 
     Text text{filed_call(options.from), filed_subject(options.subject),
               text_lines(bytes)};
     auto numbers = file_texts(env.files, target, newest, {text});
-    env.out << three_digits(numbers[0]) << "\n";
+    env.out << number_digits(numbers[0]) << "\n";
     return exit_code::ok;
 }
 
@@ -125,7 +91,7 @@ int import_texts(const Options& options, Env& env) {
                             "; the first would be replaced by the last in the same run"});
 
     Newest newest = read_newest(env.files, target);
-    problem = newest_problem(env.files, target, newest);
+    problem = numbering_problem(env.files, target, newest);
     if (!problem.empty())
         return refuse(env, {problem});
 
@@ -145,7 +111,7 @@ int import_texts(const Options& options, Env& env) {
         numbers = file_texts(env.files, target, newest, texts);
     }
     for (std::size_t i = 0; i < numbers.size(); ++i)
-        env.out << three_digits(numbers[i]) << " " << plan.sources[i].name << "\n";
+        env.out << number_digits(numbers[i]) << " " << plan.sources[i].name << "\n";
     return exit_code::ok;
 }
 

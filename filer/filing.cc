@@ -35,6 +35,10 @@ std::string& line_for(std::vector<std::string>& index, int number) {
 
 }  // namespace
 
+std::string number_digits(int number) {
+    return server::file_tag(number).substr(1);
+}
+
 std::vector<int> numbers_for(std::size_t count, int first, const Target& target) {
     std::vector<int> numbers;
     int number = first;

@@ -22,6 +22,10 @@ struct Text {
     std::vector<std::string> lines;  // written as DOS text
 };
 
+// A file number as dbfile shows it: three digits, as in the data file's
+// name (42 gives "042").
+std::string number_digits(int number);
+
 // The numbers that `count` texts get, in filing order, starting at
 // `first` and going round the ring.
 std::vector<int> numbers_for(std::size_t count, int first, const Target& target);

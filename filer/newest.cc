@@ -4,6 +4,7 @@
 
 #include "common/files.h"
 #include "common/text.h"
+#include "server/index_line.h"
 
 namespace quelvan::filer {
 
@@ -43,6 +44,36 @@ Newest read_newest(FileSystem& files, const Target& target) {
     newest.number = std::stoi(std::string(first));
     newest.after.assign(lines.begin() + 1, lines.end());
     return newest;
+}
+
+namespace {
+
+// True when the database has a data file or a non-empty index line.
+bool holds_texts(FileSystem& files, const server::Database& db) {
+    for (const auto& name : files.find(db.dir, db.name + ".???")) {
+        if (server::tag_number(name.substr(db.name.size())))
+            return true;
+    }
+    for (const auto& name : db.index_files(files)) {
+        for (const auto& line : files.read_lines(db.dir + name)) {
+            if (!line.empty())
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string numbering_problem(FileSystem& files, const Target& target,
+                              const Newest& newest) {
+    if (!newest.problem.empty())
+        return newest.problem + "; fix it and try again";
+    if (!newest.present && holds_texts(files, target.db))
+        return target.newest_file + " is missing but " + target.db.name +
+               " holds texts; write the newest file number into " + target.newest_file +
+               " first";
+    return "";
 }
 
 int next_number(const Newest& newest, const Target& target) {

@@ -25,6 +25,12 @@ struct Newest {
 // plain digits (blanks around it are allowed) from 0 to 999.
 Newest read_newest(FileSystem& files, const Target& target);
 
+// Why numbering cannot go on from `newest`, or "": the file cannot be
+// read as a number, or it is missing while the database holds texts (the
+// next text would then be filed over 000 whatever it holds).
+std::string numbering_problem(FileSystem& files, const Target& target,
+                              const Newest& newest);
+
 // The number the next text gets: one after the newest, back to 000 after
 // the last number of the ring, and 000 for a database without a
 // newest-number file.
