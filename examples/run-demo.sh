@@ -28,6 +28,10 @@ done
 if [ $# -eq 2 ]; then
     site=$2
     mkdir -p "$site"
+    if [ -n "$(ls -A "$site")" ]; then
+        echo "$0: $site is not empty; the demo copies its site into an empty directory" >&2
+        exit 1
+    fi
 else
     site=$(mktemp -d "${TMPDIR:-/tmp}/quelvan-demo.XXXXXX")
 fi
