@@ -27,7 +27,8 @@ std::string open_database(FileSystem& files, std::string_view given, Target& tar
             return std::string("no ") + server::kConfigFile +
                    " here; run dbfile in the site directory";
         case server::ConfigResult::EndMarkerFirst:
-            break;
+            return "unknown database " + name + ": " + server::kConfigFile +
+                   " has no section for it before its end marker";
         case server::ConfigResult::Loaded:
             if (config.found_section) {
                 target.db = {config.db_dir, name};

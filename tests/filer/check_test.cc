@@ -69,8 +69,10 @@ TEST(Check, AnUnknownDatabaseIsAnError) {
     RunResult run = site.dbfile({"check", "NEWS"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err,
-              "dbfile: unknown database NEWS: QUELVAN.CFG has no section for it\n");
+    EXPECT_EQ(
+        run.err,
+        "dbfile: unknown database NEWS: QUELVAN.CFG has no section for it before its end "
+        "marker\n");
 }
 
 // The newest-number file read the way the listings read it: its numeric

@@ -44,9 +44,14 @@ TEST(Refusal, AddLeavesTheSiteAsItWas) {
     const std::string subject57(57, 's');
     const Case cases[] = {
         {"unknown database", nullptr, add_args("NEWS", "N0CALL", "x"), "t\n",
-         "unknown database NEWS"},
+         "unknown database NEWS: QUELVAN.CFG has no section for it"},
         {"database after the end marker", nullptr, add_args("JUNK", "N0CALL", "x"), "t\n",
-         "unknown database JUNK"},
+         "unknown database JUNK: QUELVAN.CFG has no section for it before its end "
+         "marker"},
+        {"QUELVAN.CFG too short",
+         [](const FilerSite& s) { s.dir.write("QUELVAN.CFG", "GB7XYZ\r\nTEXT\\\r\n"); },
+         add_args("TECH", "N0CALL", "x"), "t\n",
+         "dbfile: Input past end of file (error 62) at QUELVAN.CFG"},
         {"name longer than four", nullptr, add_args("TECHNICAL", "N0CALL", "x"), "t\n",
          "longer than four characters"},
         {"name with a path", nullptr, add_args("../TECH", "N0CALL", "x"), "t\n",
