@@ -196,20 +196,22 @@ std::string terminal_output(const FilerSite& site, const std::vector<std::string
     }
     std::string slave_name = ptsname(master);
     std::string program = program_path("dbfile");
+    // Everything the child needs is made before the fork.
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const char* cwd = site.dir.path().c_str();
     pid_t pid = fork();
     if (pid == 0) {
         int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
         int null = open("/dev/null", O_RDWR);
-        if (slave < 0 || null < 0 || chdir(site.dir.path().c_str()) != 0)
+        if (slave < 0 || null < 0 || chdir(cwd) != 0)
             _exit(126);
         dup2(null, 0);
         dup2(null, 1);
         dup2(slave, 2);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const auto& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
