@@ -22,14 +22,15 @@ runs=${BENCH_RUNS:-41}
 users=${BENCH_USERS:-10000}
 grep=$(command -v grep)
 cat=$(command -v cat)
-for tool in "$runner" "$empty" "$bin/quelvan" "$bin/vorlen" "$bin/dbfile"; do
+rewrite=$tools/safe_rewrite
+for tool in "$runner" "$empty" "$rewrite" "$bin/quelvan" "$bin/vorlen" "$bin/dbfile"; do
     [ -x "$tool" ] || { echo "bench: missing $tool (build first)" >&2; exit 1; }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quelvan-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
 site=$work/site
-mkdir -p "$site/db" "$site/doors" "$site/text" "$work/texts"
+mkdir -p "$site/db" "$site/doors" "$site/text" "$work/texts" "$work/rewrites"
 
 echo "bench: writing 1000 texts of about 32 KB and filing them with dbfile"
 awk -v count=1000 -v size=32000 -v dir="$work/texts" -f "$here/make_texts.awk"
@@ -100,6 +101,11 @@ measure empty - "$empty"
     measure read_list - "$cat" "$site/db/TECH9.IDX" "$site/db/TECH8.IDX" "$door" \
         "$site/QUELVAN.CFG"
     measure read_goto - "$cat" "$site/VORLEN.CFG" "$door"
+    # One, two and three durable rewrites (temporary file, fsync, rename,
+    # fsync of the directory), as the commands make them.
+    measure rewrite1 - "$rewrite" "$work/rewrites" 1
+    measure rewrite2 - "$rewrite" "$work/rewrites" 2
+    measure rewrite3 - "$rewrite" "$work/rewrites" 3
 }
 measure_commands ""
 
@@ -117,34 +123,49 @@ awk -v users="$users" -v runs="$runs" '
         base["WHAT"] = "read_what"; base["FROM"] = "read_what"; base["FIND"] = "read_find"
         base["READ5"] = "read_read5"; base["ALL"] = "read_find"; base["LIST"] = "read_list"
         base["MORE"] = "read_list"; base["GOTO"] = "read_goto"; base["INFO"] = "read_goto"
+        # The files each command rewrites durably: the read list, the
+        # listing state, the door file.
+        writes["WHAT"] = 1; writes["FROM"] = 1; writes["FIND"] = 1; writes["LIST"] = 3
+        writes["MORE"] = 2; writes["GOTO"] = 1
         printf "\nempty program  %s ms, %d KB\n", ms(e), rss["empty"]
         printf "grep FIND work %s ms, %d KB (grep -F -i over the 100 listed texts)\n",
             ms(median["grep_find"]), rss["grep_find"]
         printf "grep WHAT work %s ms, %d KB (grep -F -i over the ten index files)\n\n",
             ms(median["grep_what"]), rss["grep_what"]
-        printf "%-6s %9s %8s %9s %10s %8s %9s %8s\n", "cmd", "median", "x empty",
-            "x grep", "x allowed", "peak KB", users " users", "growth"
+        printf "%-6s %9s %8s %7s %7s %8s %8s %9s %7s %8s\n", "cmd", "median", "x empty",
+            "x grep", "x goal", "x +sync", "peak KB", users " users", "growth", "peak KB"
         bad = 0
         for (i = 1; i <= 9; i++) {
             c = order[i]; m = median[c]
             read = median[base[c]] - e; if (read < 0) read = 0
             allowed = e + read
+            sync = 0
+            if (writes[c] > 0) sync = median["rewrite" writes[c]] - e
+            if (sync < 0) sync = 0
             vs_grep = "-"
             if (c == "FIND") vs_grep = sprintf("%.2f", m / median["grep_find"])
             if (c == "WHAT" || c == "FROM") vs_grep = sprintf("%.2f", m / median["grep_what"])
             growth = median[c "_users"] / m
-            printf "%-6s %6s ms %8.2f %9s %10.2f %8d %6s ms %8.2f\n", c, ms(m), m / e,
-                vs_grep, m / allowed, rss[c], ms(median[c "_users"]), growth
+            printf "%-6s %6s ms %8.2f %7s %7.2f %8.2f %8d %6s ms %7.2f %8d\n", c, ms(m),
+                m / e, vs_grep, m / allowed, m / (allowed + sync), rss[c],
+                ms(median[c "_users"]), growth, rss[c "_users"]
             if (status[c] != 0 || status[c "_users"] != 0) {
                 printf "bench: %s ended with status %d\n", c, status[c]; bad = 1
             }
             if (m > 2 * allowed) miss = miss " " c "(time)"
             if (rss[c] >= 4096) miss = miss " " c "(memory)"
+            if (rss[c "_users"] >= 4096) miss = miss " " c "(memory with users)"
+            if (growth > 1.2) miss = miss " " c "(growth)"
             if (vs_grep != "-" && vs_grep + 0 > 1) miss = miss " " c "(grep)"
         }
-        printf "\nmedians of %d runs; x allowed is the time against the empty program plus\n", runs
-        printf "the time cat takes to read the same bytes (goal: at most 2), peak memory\n"
-        printf "is the resident high-water mark of the run (goal: below 4096 KB).\n"
+        printf "\none safe rewrite (temporary file, fsync, rename, fsync of the directory)\n"
+        printf "costs %s ms beyond a process start\n", ms(median["rewrite1"] - e)
+        printf "\nmedians of %d runs. x goal: the time against the empty program plus the\n", runs
+        printf "time cat takes to read the same bytes (goal: at most 2); x +sync: the same\n"
+        printf "with the cost of the command'"'"'s durable rewrites added. Peak memory is the\n"
+        printf "resident high-water mark of the run, the runner'"'"'s own 1.1 MB before the\n"
+        printf "program starts included (goal: below 4096 KB). growth: the time with the\n"
+        printf "files of %d users on the site against the time without.\n", users
         if (miss != "") printf "goals missed:%s\n", miss
         else printf "every goal met\n"
         exit bad
