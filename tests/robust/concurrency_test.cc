@@ -1,10 +1,10 @@
 // Fifty users on one site at the same time, each running a script of
 // commands through `bbshost command`: doors opened and closed, searches,
 // listings with paging, reading, MINE. Every reply must be exactly the one
-// that the same script gets when the users take turns (no reply torn, none
-// sent to the wrong user), and afterwards every user's door file and state
-// files must be the ones the turn-taking run leaves, so no configuration
-// record is lost. The commands per second held are printed.
+// that the same script gets from a user alone on a site of their own (no
+// reply torn, none sent to the wrong user), and afterwards every user's
+// door file and state files must be the ones that lone run leaves, so no
+// configuration record is lost. The commands per second held are printed.
 //
 // QUELVAN_CONCURRENCY_USERS and QUELVAN_CONCURRENCY_COMMANDS make the run
 // larger (the defaults keep `make test` short).
@@ -18,6 +18,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +129,32 @@ std::vector<std::string> user_files(const RobustSite& site, const std::string& c
             site.read(call + ".MOR")};
 }
 
+// Every user's script at once, each in a thread of its own, on the site
+// that `site_of` names for the user; the threads start together.
+std::vector<UserRun> run_users(int users, long commands,
+                               const std::function<std::string(int)>& site_of) {
+    std::vector<UserRun> runs(static_cast<std::size_t>(users) + 1);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int user = 1; user <= users; ++user) {
+        threads.emplace_back([&, user] {
+            const std::string site = site_of(user);
+            ++ready;
+            while (ready.load() < users)
+                std::this_thread::yield();
+            for (const auto& words : script(user, commands)) {
+                int status = 0;
+                std::string reply = run_command(site, call_of(user), words, status);
+                runs[user].replies.push_back(mask_clock(reply));
+                runs[user].statuses.push_back(status);
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    return runs;
+}
+
 void make_site(const RobustSite& site) {
     site.write("VORLEN.TXT", crlf({"No door is open: enter DOOR GOTO TECH"}));
 }
@@ -135,44 +163,22 @@ TEST(Concurrency, FiftyUsersAtOnceGetTheirOwnRepliesAndKeepTheirFiles) {
     const int users = static_cast<int>(setting("QUELVAN_CONCURRENCY_USERS", 50));
     const long commands = setting("QUELVAN_CONCURRENCY_COMMANDS", 32);
 
-    // The users taking turns, one command at a time.
-    RobustSite alone;
-    make_site(alone);
-    std::vector<UserRun> expected(static_cast<std::size_t>(users) + 1);
-    for (long step = 0; step < commands; ++step) {
-        for (int user = 1; user <= users; ++user) {
-            auto words = script(user, commands)[static_cast<std::size_t>(step)];
-            int status = 0;
-            std::string reply = run_command(alone.dir(), call_of(user), words, status);
-            expected[user].replies.push_back(mask_clock(reply));
-            expected[user].statuses.push_back(status);
-        }
+    // The ground truth: each user alone on a site of their own, so that
+    // nothing another user does can reach them.
+    std::vector<std::unique_ptr<RobustSite>> own(static_cast<std::size_t>(users) + 1);
+    for (int user = 1; user <= users; ++user) {
+        own[user] = std::make_unique<RobustSite>();
+        make_site(*own[user]);
     }
+    std::vector<UserRun> expected =
+        run_users(users, commands, [&](int user) { return own[user]->dir(); });
 
-    // All users at the same time.
+    // All users at the same time on one site.
     RobustSite shared;
     make_site(shared);
-    std::vector<UserRun> got(static_cast<std::size_t>(users) + 1);
-    std::atomic<int> ready{0};
     auto begin = std::chrono::steady_clock::now();
-    std::vector<std::thread> threads;
-    for (int user = 1; user <= users; ++user) {
-        threads.emplace_back([&, user] {
-            ++ready;
-            while (ready.load() < users) {
-                std::this_thread::yield();
-            }
-            for (const auto& words : script(user, commands)) {
-                int status = 0;
-                std::string reply =
-                    run_command(shared.dir(), call_of(user), words, status);
-                got[user].replies.push_back(mask_clock(reply));
-                got[user].statuses.push_back(status);
-            }
-        });
-    }
-    for (auto& thread : threads)
-        thread.join();
+    std::vector<UserRun> got =
+        run_users(users, commands, [&](int) { return shared.dir(); });
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 
@@ -188,7 +194,8 @@ TEST(Concurrency, FiftyUsersAtOnceGetTheirOwnRepliesAndKeepTheirFiles) {
             EXPECT_EQ(got[user].replies[i], expected[user].replies[i])
                 << "command " << i << ": " << steps[i][0];
         }
-        EXPECT_EQ(user_files(shared, call_of(user)), user_files(alone, call_of(user)));
+        EXPECT_EQ(user_files(shared, call_of(user)),
+                  user_files(*own[user], call_of(user)));
         if (::testing::Test::HasFailure())
             break;
     }

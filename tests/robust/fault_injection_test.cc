@@ -100,6 +100,41 @@ void copy_site(const std::string& from, const std::string& to) {
     fs::copy(from, to, fs::copy_options::recursive);
 }
 
+// Puts a copy of the site back as it was, cheaply: a run writes only in the
+// site directory and the door directory, so those files are written back
+// and any file a run added there is removed; the database is never written.
+class SiteRestorer {
+  public:
+    explicit SiteRestorer(const std::string& base) {
+        for (const char* sub : {"", "doors/"}) {
+            for (const auto& entry : fs::directory_iterator(base + "/" + sub)) {
+                if (entry.is_regular_file())
+                    files_[sub + entry.path().filename().string()] =
+                        slurp(entry.path().string());
+            }
+        }
+    }
+
+    void restore(const std::string& dir) const {
+        for (const char* sub : {"", "doors/"}) {
+            for (const auto& entry : fs::directory_iterator(dir + "/" + sub)) {
+                std::string name = sub + entry.path().filename().string();
+                if (entry.is_regular_file() && files_.count(name) == 0)
+                    fs::remove(entry.path());
+            }
+        }
+        for (const auto& [name, bytes] : files_) {
+            std::FILE* out = std::fopen((dir + "/" + name).c_str(), "wb");
+            ASSERT_NE(out, nullptr) << name;
+            std::fwrite(bytes.data(), 1, bytes.size(), out);
+            std::fclose(out);
+        }
+    }
+
+  private:
+    std::map<std::string, std::string> files_;
+};
+
 // A read list that a failed run began: the owner lines and a prefix of the
 // new list's entries, each line whole.
 bool is_begun_list(const std::string& text, const std::optional<std::string>& whole) {
@@ -159,6 +194,7 @@ TEST_P(FaultInjection, EveryFailureLeavesWholeFilesAndTheNextCommandWorks) {
     TempDir work;
     const std::string dir = work.file("site");
     copy_site(base.dir(), dir);
+    const SiteRestorer restorer(base.dir());
     ASSERT_EQ(run_clean(dir, command), 0);
     const Contents new_state = state_of(dir);
     EXPECT_NE(old_state, new_state) << "the command changes no file";
@@ -176,7 +212,7 @@ TEST_P(FaultInjection, EveryFailureLeavesWholeFilesAndTheNextCommandWorks) {
         for (long fail_at = 1;; ++fail_at) {
             SCOPED_TRACE(std::string(mode.fault.name) + (mode.sticky ? " sticky" : "") +
                          " at operation " + std::to_string(fail_at));
-            copy_site(base.dir(), dir);
+            restorer.restore(dir);
             auto real = make_posix_file_system();
             FaultyFileSystem faulty(*real, fail_at, mode.fault.errno_value, mode.sticky);
             const int status = run_here(dir, command, faulty);
