@@ -110,3 +110,11 @@ write("door_file_fuzz", [VORLEN_CFG[n % 2] + b"\0" + DOOR_FILES[n % len(DOOR_FIL
                          for n in range(8)])
 write("state_files_fuzz", STATE_SEEDS)
 write("index_line_fuzz", INDEX_SEEDS)
+write("server_request_fuzz", [r.encode("latin-1") for r in REQUESTS] +
+      [b"!TECH @U <U> *" + c.encode() for c in
+       ["NEXT", "READ ALL", "FIND ANTENNA", "MORE", "LIST 5", "MINE A B", "WHAT TUNER",
+        "FROM N0CALL", "READ 1 2 100", "HELP", "I", "MINE NONE", "TEXT"]])
+write("door_manager_fuzz", [bytes([n, n % 2]) + (VORLEN_CFG[n % len(VORLEN_CFG)]
+                                                   if n % 2 else
+                                                   DOOR_FILES[n % len(DOOR_FILES)])
+                            for n in range(8)])
