@@ -1,10 +1,10 @@
 // Fifty users on one site at the same time, each running a script of
-// commands through `bbshost command`: doors opened and closed, searches,
-// listings with paging, reading, MINE. Every reply must be exactly the one
-// that the same script gets from a user alone on a site of their own (no
-// reply torn, none sent to the wrong user), and afterwards every user's
-// door file and state files must be the ones that lone run leaves, so no
-// configuration record is lost. The commands per second held are printed.
+// commands through `bbshost command` or a whole `bbshost session`: doors opened and
+// closed, searches, listings with paging, reading, MINE. Every reply must be exactly the
+// one that the same script gets from a user alone on a site of their own (no reply torn,
+// none sent to the wrong user), and afterwards every user's door file and state files
+// must be the ones that lone run leaves, so no configuration record is lost. The commands
+// per second held are printed.
 //
 // QUELVAN_CONCURRENCY_USERS and QUELVAN_CONCURRENCY_COMMANDS make the run
 // larger (the defaults keep `make test` short).
@@ -31,33 +31,39 @@ extern char** environ;
 namespace quelvan::test {
 namespace {
 
-// One command of one user: `bbshost command` with the user's call and the
-// words; its standard output is the reply. The pipe is close-on-exec, so
-// that the many programs started side by side hold no other's pipe.
-std::string run_command(const std::string& site, const std::string& call,
-                        const std::vector<std::string>& words, int& status) {
-    std::vector<std::string> args = {
-        program_path("bbshost"), "command", "--site", site, "--call", call};
-    args.insert(args.end(), words.begin(), words.end());
+// Runs bbshost with `args` (after the program name), feeding `input` on
+// its standard input, and returns its standard output. The pipes are
+// close-on-exec, so that the many programs started side by side hold no
+// other's pipe.
+std::string run_host(std::vector<std::string> args, const std::string& input,
+                     int& status) {
+    args.insert(args.begin(), program_path("bbshost"));
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) {
+    int out[2], in[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(in, O_CLOEXEC) != 0) {
         status = -1;
         return "";
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
+    ::close(in[0]);
+    // The input is a few kilobytes: the pipe takes it whole before the
+    // program answers.
+    if (spawned == 0 && !input.empty() &&
+        ::write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+        status = -1;
+    ::close(in[1]);
     std::string reply;
     if (spawned == 0) {
         char buffer[65536];
@@ -75,6 +81,28 @@ std::string run_command(const std::string& site, const std::string& call,
     }
     ::close(out[0]);
     return reply;
+}
+
+// One command of one user: `bbshost command`; its output is the reply.
+std::string run_command(const std::string& site, const std::string& call,
+                        const std::vector<std::string>& words, int& status) {
+    std::vector<std::string> args = {"command", "--site", site, "--call", call};
+    args.insert(args.end(), words.begin(), words.end());
+    return run_host(args, "", status);
+}
+
+// A whole connection of one user: `bbshost session` with every command on
+// its standard input, then BYE; the output is the session's transcript.
+std::string run_session(const std::string& site, const std::string& call,
+                        const std::vector<std::vector<std::string>>& steps, int& status) {
+    std::string input;
+    for (const auto& words : steps) {
+        for (std::size_t i = 0; i < words.size(); ++i)
+            input += (i > 0 ? " " : "") + words[i];
+        input += "\r\n";
+    }
+    input += "BYE\r\n";
+    return run_host({"session", "--site", site, "--call", call}, input, status);
 }
 
 long setting(const char* name, long fallback) {
@@ -129,6 +157,12 @@ std::vector<std::string> user_files(const RobustSite& site, const std::string& c
             site.read(call + ".MOR")};
 }
 
+// One user in five is connected for the whole script through a session;
+// the others give one `bbshost command` per command.
+bool is_session_user(int user, int users) {
+    return user > users - users / 5;
+}
+
 // Every user's script at once, each in a thread of its own, on the site
 // that `site_of` names for the user; the threads start together.
 std::vector<UserRun> run_users(int users, long commands,
@@ -142,6 +176,14 @@ std::vector<UserRun> run_users(int users, long commands,
             ++ready;
             while (ready.load() < users)
                 std::this_thread::yield();
+            if (is_session_user(user, users)) {
+                int status = 0;
+                std::string transcript =
+                    run_session(site, call_of(user), script(user, commands), status);
+                runs[user].replies.push_back(mask_clock(transcript));
+                runs[user].statuses.push_back(status);
+                return;
+            }
             for (const auto& words : script(user, commands)) {
                 int status = 0;
                 std::string reply = run_command(site, call_of(user), words, status);
@@ -186,13 +228,21 @@ TEST(Concurrency, FiftyUsersAtOnceGetTheirOwnRepliesAndKeepTheirFiles) {
     for (int user = 1; user <= users; ++user) {
         SCOPED_TRACE(call_of(user));
         auto steps = script(user, commands);
-        ASSERT_EQ(got[user].replies.size(), steps.size());
-        for (std::size_t i = 0; i < steps.size(); ++i) {
-            ++total;
-            EXPECT_EQ(got[user].statuses[i], 0) << "command " << i;
-            EXPECT_EQ(got[user].statuses[i], expected[user].statuses[i]);
-            EXPECT_EQ(got[user].replies[i], expected[user].replies[i])
-                << "command " << i << ": " << steps[i][0];
+        if (is_session_user(user, users)) {
+            // The whole transcript, every reply and prompt in its place.
+            total += static_cast<long>(steps.size());
+            ASSERT_EQ(got[user].replies.size(), 1u);
+            EXPECT_EQ(got[user].statuses[0], 0);
+            EXPECT_EQ(got[user].replies[0], expected[user].replies[0]);
+        } else {
+            ASSERT_EQ(got[user].replies.size(), steps.size());
+            for (std::size_t i = 0; i < steps.size(); ++i) {
+                ++total;
+                EXPECT_EQ(got[user].statuses[i], 0) << "command " << i;
+                EXPECT_EQ(got[user].statuses[i], expected[user].statuses[i]);
+                EXPECT_EQ(got[user].replies[i], expected[user].replies[i])
+                    << "command " << i << ": " << steps[i][0];
+            }
         }
         EXPECT_EQ(user_files(shared, call_of(user)),
                   user_files(*own[user], call_of(user)));
