@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <unordered_map>
 
 #include "common/execution_error.h"
 #include "common/text.h"
@@ -223,14 +224,11 @@ class PosixFileSystem : public FileSystem {
         auto [dir, name] = split_path(normalize(std::string(prefix) + std::string(bare)));
         if (name != bare)
             return false;  // the prefix was not a directory
+        if (dir.empty() && is_owned(name))
+            return is_regular(name);
         std::string real_dir = resolve(dir);
-        if (is_regular(join(real_dir, name)))
-            return true;
-        for (const auto& entry : listing(real_dir)) {
-            if (upper(entry) == bare && is_regular(join(real_dir, entry)))
-                return true;
-        }
-        return false;
+        std::string found = match_case(real_dir, name);
+        return !found.empty() && is_regular(join(real_dir, found));
     }
 
     std::vector<std::string> find(std::string_view prefix,
@@ -240,12 +238,12 @@ class PosixFileSystem : public FileSystem {
         std::string real_dir = resolve(dir);
         std::string wanted = upper(name_pattern);
         std::vector<std::string> names;
-        for (const auto& entry : listing(real_dir)) {
+        for_each_entry(real_dir, [&](const std::string& entry) {
             std::string name = upper(entry);
             if (wildcard_match(wanted, name) && is_regular(join(real_dir, entry))) {
                 names.push_back(name);
             }
-        }
+        });
         std::sort(names.begin(), names.end());
         names.erase(std::unique(names.begin(), names.end()), names.end());
         return names;
@@ -294,16 +292,25 @@ class PosixFileSystem : public FileSystem {
         if (::unlink(real.c_str()) != 0 && errno != ENOENT)
             fail(errno);
         auto [dir, name] = split_path(real);
-        auto cached = listings_.find(dir.empty() ? "." : dir);
-        if (cached != listings_.end()) {
-            auto& names = cached->second;
-            names.erase(std::remove(names.begin(), names.end(), name), names.end());
+        auto cached = folded_.find(dir.empty() ? "." : dir);
+        if (cached != folded_.end()) {
+            auto entry = cached->second.find(upper(name));
+            if (entry != cached->second.end() && entry->second == name)
+                cached->second.erase(entry);
         }
     }
 
     const std::string& last_opened() const override { return last_opened_; }
 
+    void own_exactly(std::vector<std::string> names) override {
+        owned_ = std::move(names);
+    }
+
   private:
+    bool is_owned(const std::string& path) const {
+        return std::find(owned_.begin(), owned_.end(), path) != owned_.end();
+    }
+
     // Backslashes are path separators, and a drive letter means nothing.
     static std::string normalize(std::string path) {
         std::replace(path.begin(), path.end(), '\\', '/');
@@ -318,7 +325,7 @@ class PosixFileSystem : public FileSystem {
     // component without regard to case. Components that match nothing are
     // kept as built, so a new file gets the name the program made.
     std::string resolve(const std::string& path) {
-        if (path.empty() || exists_at_all(path))
+        if (path.empty() || is_owned(path) || exists_at_all(path))
             return path;
         std::string done = path[0] == '/' ? "/" : "";
         std::size_t start = path[0] == '/' ? 1 : 0;
@@ -328,16 +335,10 @@ class PosixFileSystem : public FileSystem {
             std::string part = path.substr(
                 start, slash == std::string::npos ? std::string::npos : slash - start);
             if (!part.empty()) {
-                std::string next = join(done, part);
-                if (matching && !exists_at_all(next)) {
-                    std::string found = match_case(done, part);
-                    if (found.empty()) {
-                        matching = false;
-                    } else {
-                        next = join(done, found);
-                    }
-                }
-                done = next;
+                std::string found = matching ? match_case(done, part) : "";
+                if (found.empty())
+                    matching = false;
+                done = join(done, found.empty() ? part : found);
             }
             if (slash == std::string::npos)
                 break;
@@ -348,45 +349,76 @@ class PosixFileSystem : public FileSystem {
         return done;
     }
 
+    // The name of the entry of `dir` that `part` stands for without
+    // regard to case, or "" when there is none. The spellings the programs
+    // and sysops use (exact, upper case, lower case) are tried with one
+    // system call each; only then is the directory read, once per run.
     std::string match_case(const std::string& dir, const std::string& part) {
-        if (part == "." || part == "..")
+        if (part.empty() || part == "." || part == "..")
             return "";
+        if (exists_at_all(join(dir, part)))
+            return part;
         std::string wanted = upper(part);
-        for (const auto& entry : listing(dir)) {
-            if (upper(entry) == wanted)
-                return entry;
-        }
-        return "";
+        if (wanted != part && exists_at_all(join(dir, wanted)))
+            return wanted;
+        std::string low = lower(part);
+        if (low != part && exists_at_all(join(dir, low)))
+            return low;
+        const auto& names = mixed_case_names(dir);
+        auto found = names.find(wanted);
+        return found == names.end() ? "" : found->second;
     }
 
-    // A directory's entries, read once per run and kept sorted.
-    const std::vector<std::string>& listing(const std::string& dir) {
+    // The entries of a directory whose names hold both cases, by their
+    // upper-case form (the first in ascending order wins). Names in one
+    // case only are found by the probes above, so in a directory of many
+    // users' files, all written in upper case, this stays small.
+    const std::unordered_map<std::string, std::string>& mixed_case_names(
+        const std::string& dir) {
         std::string key = dir.empty() ? "." : dir;
-        auto cached = listings_.find(key);
-        if (cached != listings_.end())
+        auto cached = folded_.find(key);
+        if (cached != folded_.end())
             return cached->second;
-        std::vector<std::string> names;
-        if (DIR* handle = ::opendir(key.c_str())) {
-            while (dirent* entry = ::readdir(handle)) {
-                std::string name = entry->d_name;
-                if (name != "." && name != "..")
-                    names.push_back(name);
-            }
-            ::closedir(handle);
+        std::unordered_map<std::string, std::string> names;
+        for_each_entry(key, [&](const std::string& entry) {
+            if (!has_both_cases(entry))
+                return;
+            auto [at, added] = names.emplace(upper(entry), entry);
+            if (!added && entry < at->second)
+                at->second = entry;
+        });
+        return folded_.emplace(key, std::move(names)).first->second;
+    }
+
+    static bool has_both_cases(const std::string& name) {
+        bool has_upper = false, has_lower = false;
+        for (char c : name) {
+            has_upper |= c >= 'A' && c <= 'Z';
+            has_lower |= c >= 'a' && c <= 'z';
         }
-        std::sort(names.begin(), names.end());
-        return listings_.emplace(key, std::move(names)).first->second;
+        return has_upper && has_lower;
+    }
+
+    template <typename Visit>
+    static void for_each_entry(const std::string& dir, Visit visit) {
+        DIR* handle = ::opendir(dir.empty() ? "." : dir.c_str());
+        if (handle == nullptr)
+            return;
+        while (dirent* entry = ::readdir(handle)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                visit(name);
+        }
+        ::closedir(handle);
     }
 
     void note_created(const std::string& real) {
         auto [dir, name] = split_path(real);
-        auto cached = listings_.find(dir.empty() ? "." : dir);
-        if (cached == listings_.end())
+        if (!has_both_cases(name))
             return;
-        auto& names = cached->second;
-        auto at = std::lower_bound(names.begin(), names.end(), name);
-        if (at == names.end() || *at != name)
-            names.insert(at, name);
+        auto cached = folded_.find(dir.empty() ? "." : dir);
+        if (cached != folded_.end())
+            cached->second.emplace(upper(name), name);
     }
 
     std::unique_ptr<OutputFile> open_replacement(const std::string& real) {
@@ -445,7 +477,9 @@ class PosixFileSystem : public FileSystem {
     }
 
     std::string last_opened_;
-    std::map<std::string, std::vector<std::string>> listings_;
+    std::vector<std::string> owned_;
+    // Per directory, read at most once per run: see mixed_case_names.
+    std::map<std::string, std::unordered_map<std::string, std::string>> folded_;
 };
 
 // ---------------------------------------------------------------------------

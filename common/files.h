@@ -74,6 +74,13 @@ class FileSystem {
     // The name of the file opened last ("" before the first open).
     virtual const std::string& last_opened() const = 0;
 
+    // Names in the current directory that this run's program creates for
+    // its user (the reply and state files), always in upper case as built.
+    // They are looked up by exactly that name: no other program writes
+    // them, and proving that no other spelling exists would mean reading a
+    // directory that holds the files of every user on every run.
+    virtual void own_exactly(std::vector<std::string> names) { (void)names; }
+
     // The lines of a text file (see split_lines).
     std::vector<std::string> read_lines(const std::string& path) {
         return split_lines(read_bytes(path));
@@ -108,6 +115,9 @@ class FaultyFileSystem : public FileSystem {
                                             WriteMode mode) override;
     void remove(const std::string& path) override;
     const std::string& last_opened() const override { return last_opened_; }
+    void own_exactly(std::vector<std::string> names) override {
+        inner_.own_exactly(std::move(names));
+    }
 
     long operations() const { return count_; }
     bool fired() const { return fired_; }

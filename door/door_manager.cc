@@ -33,6 +33,7 @@ int run(std::string_view tail, FileSystem& files, Console& console) {
         return exit_status::incomplete_request;
     }
     const std::string reply_file = base + ".OUT";
+    files.own_exactly({reply_file});
     if (files.exists("", reply_file))
         files.remove(reply_file);
 

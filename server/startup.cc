@@ -64,6 +64,7 @@ StartOutcome start_up(const Request& request, Env& env, Site& site) {
     site.reply_file = base + ".OUT";
     site.read_state_file = base + ".NXT";
     site.listing_state_file = base + ".MOR";
+    files.own_exactly({site.reply_file, site.read_state_file, site.listing_state_file});
     if (files.exists("", site.reply_file))
         files.remove(site.reply_file);
 

@@ -76,6 +76,36 @@ TEST_F(FilesTest, OpensNamesWithoutRegardToCaseButPrefersTheExactOne) {
     EXPECT_EQ(fresh->read_bytes("DOORS\\user1.bat"), "lower");
 }
 
+TEST_F(FilesTest, EverySpellingOfANameIsFound) {
+    const char* spellings[] = {"quelvan.cfg", "QUELVAN.CFG", "Quelvan.Cfg",
+                               "qUELVAN.cfg"};
+    for (const char* spelling : spellings) {
+        SCOPED_TRACE(spelling);
+        TempDir dir;
+        dir.write(std::string("Site/") + spelling, spelling);
+        auto files = make_posix_file_system();
+        std::string prefix = dir.path() + "/SITE/";
+        EXPECT_TRUE(files->exists(prefix, "QUELVAN.CFG"));
+        EXPECT_EQ(files->read_bytes(prefix + "QUELVAN.CFG"), spelling);
+        files->remove(prefix + "QUELVAN.CFG");
+        EXPECT_FALSE(dir.exists(std::string("Site/") + spelling));
+    }
+}
+
+TEST_F(FilesTest, OwnFilesAreLookedUpByTheirExactName) {
+    dir_.write("n0call.out", "someone else's");
+    dir_.write("n0call.cfg", "a sysop's");
+    files_->own_exactly({"N0CALL.OUT", "N0CALL.NXT"});
+    EXPECT_FALSE(files_->exists("", "N0CALL.OUT"));
+    EXPECT_TRUE(files_->exists("", "N0CALL.CFG"));
+    auto out = files_->open_output("N0CALL.OUT", WriteMode::Append);
+    out->line("reply");
+    out->close();
+    EXPECT_EQ(dir_.read("N0CALL.OUT"), "reply\r\n");
+    EXPECT_EQ(dir_.read("n0call.out"), "someone else's");
+    EXPECT_TRUE(files_->exists("", "N0CALL.OUT"));
+}
+
 TEST_F(FilesTest, FindMatchesCaseInsensitivelyInAscendingOrder) {
     for (const char* name :
          {"tech2.idx", "TECH0.IDX", "Tech1.Idx", "TECHX.TXT", "GEN0.IDX"}) {
