@@ -19,22 +19,8 @@ namespace quelvan {
 // Shared helpers of the interface.
 
 std::vector<std::string> FileSystem::split_lines(std::string_view bytes) {
-    std::size_t end = bytes.find('\x1a');
-    if (end != std::string_view::npos)
-        bytes = bytes.substr(0, end);
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        char c = bytes[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.emplace_back(bytes.substr(start, i - start));
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < bytes.size())
-        lines.emplace_back(bytes.substr(start));
+    for_each_line(bytes, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 

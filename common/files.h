@@ -92,6 +92,26 @@ class FileSystem {
     // Splits text into lines: a line ends at CR LF, LF or a lone CR; a
     // Ctrl-Z ends the text; a last line without a line end is a line.
     static std::vector<std::string> split_lines(std::string_view bytes);
+
+    // The same rule, handing each line to `visit` without copying it.
+    template <typename Visit>
+    static void for_each_line(std::string_view bytes, Visit visit) {
+        std::size_t end = bytes.find('\x1a');
+        if (end != std::string_view::npos)
+            bytes = bytes.substr(0, end);
+        std::size_t start = 0;
+        while (start < bytes.size()) {
+            std::size_t stop = bytes.find_first_of("\r\n", start);
+            if (stop == std::string_view::npos) {
+                visit(bytes.substr(start));
+                return;
+            }
+            visit(bytes.substr(start, stop - start));
+            if (bytes[stop] == '\r' && stop + 1 < bytes.size() && bytes[stop + 1] == '\n')
+                ++stop;
+            start = stop + 1;
+        }
+    }
 };
 
 // The real file system, with the DOS name semantics above.

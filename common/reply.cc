@@ -27,8 +27,8 @@ void ReplyWriter::close() {
 }
 
 void copy_text_lines(FileSystem& files, const std::string& path, ReplyWriter& reply) {
-    for (const auto& line : files.read_lines(path))
-        reply.line(line);
+    std::string bytes = files.read_bytes(path);
+    FileSystem::for_each_line(bytes, [&](std::string_view line) { reply.line(line); });
 }
 
 }  // namespace quelvan

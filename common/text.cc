@@ -3,14 +3,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace quelvan {
 
 std::string upper(std::string_view text) {
     std::string out(text);
+    // Branch-free, so that the compiler can do many bytes at a time: the
+    // full-text search upper-cases every byte of every file it reads.
     for (char& c : out) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        unsigned char u = static_cast<unsigned char>(c);
+        c = static_cast<char>(u ^ (static_cast<unsigned char>(u - 'a') < 26 ? 0x20 : 0));
     }
     return out;
 }
@@ -137,6 +140,12 @@ std::string number_line(float value) {
 std::string plain_decimal(float value) {
     std::string text = number_text(value);
     return text[0] == ' ' ? text.substr(1) : text;
+}
+
+bool contains(std::string_view text, std::string_view part) {
+    if (part.empty())
+        return true;
+    return ::memmem(text.data(), text.size(), part.data(), part.size()) != nullptr;
 }
 
 bool is_plain_name(std::string_view name) {

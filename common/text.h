@@ -48,8 +48,6 @@ std::string plain_decimal(float value);
 bool is_plain_name(std::string_view name);
 
 // True when `text` holds `part` anywhere (an empty part is always held).
-inline bool contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
+bool contains(std::string_view text, std::string_view part);
 
 }  // namespace quelvan

@@ -82,14 +82,34 @@ std::string_view subject_part(std::string_view line) {
     return comma == 0 ? line : line.substr(comma - 1);
 }
 
-std::optional<std::string> line_of_file(FileSystem& files, const Database& db,
-                                        std::string_view tag) {
-    char digit = tag.size() > 1 ? tag[1] : '0';
-    for (auto& line : files.read_lines(db.index_path(digit))) {
+namespace {
+
+char index_digit_of(std::string_view tag) {
+    return tag.size() > 1 ? tag[1] : '0';
+}
+
+std::optional<std::string> first_line_tagged(const std::vector<std::string>& lines,
+                                             std::string_view tag) {
+    for (const auto& line : lines) {
         if (tag_of(line) == tag)
-            return std::move(line);
+            return line;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> line_of_file(FileSystem& files, const Database& db,
+                                        std::string_view tag) {
+    return first_line_tagged(files.read_lines(db.index_path(index_digit_of(tag))), tag);
+}
+
+std::optional<std::string> IndexLookup::line_of_file(std::string_view tag) {
+    char digit = index_digit_of(tag);
+    auto known = read_.find(digit);
+    if (known == read_.end())
+        known = read_.emplace(digit, files_.read_lines(db_.index_path(digit))).first;
+    return first_line_tagged(known->second, tag);
 }
 
 }  // namespace quelvan::server

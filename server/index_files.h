@@ -3,6 +3,7 @@
 // forms derived from an index line for result lists and read lists.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,5 +66,17 @@ std::string_view subject_part(std::string_view line);
 // throws error 53.
 std::optional<std::string> line_of_file(FileSystem& files, const Database& db,
                                         std::string_view tag);
+
+// The same lookup for many tags in one run: each index file is read once.
+class IndexLookup {
+  public:
+    IndexLookup(FileSystem& files, const Database& db) : files_(files), db_(db) {}
+    std::optional<std::string> line_of_file(std::string_view tag);
+
+  private:
+    FileSystem& files_;
+    const Database& db_;
+    std::map<char, std::vector<std::string>> read_;
+};
 
 }  // namespace quelvan::server

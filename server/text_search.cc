@@ -14,6 +14,7 @@ std::optional<float> text_search(const Site& site, Env& env, ReplyWriter& reply,
         return std::nullopt;
 
     const Database db = site.db();
+    IndexLookup index(files, db);
     float found = 0;
     std::optional<ReadListWriter> read_list;
     for (const auto& entry : list->entries) {
@@ -29,7 +30,7 @@ std::optional<float> text_search(const Site& site, Env& env, ReplyWriter& reply,
             read_list.emplace(files, site.read_state_file, site.door(), site.database());
         read_list->add(entry);
         // A file without an index line is kept in the list but not shown.
-        if (auto line = line_of_file(files, db, entry))
+        if (auto line = index.line_of_file(entry))
             reply.line(shown_line(*line));
     }
 
