@@ -8,6 +8,7 @@
 // file's name as the last file opened, for ERROR.LOG.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -99,17 +100,22 @@ class FileSystem {
         std::size_t end = bytes.find('\x1a');
         if (end != std::string_view::npos)
             bytes = bytes.substr(0, end);
+        // The next CR and the next LF, each looked for again only once
+        // passed, so that every byte is scanned twice at most.
+        std::size_t cr = bytes.find('\r'), lf = bytes.find('\n');
         std::size_t start = 0;
         while (start < bytes.size()) {
-            std::size_t stop = bytes.find_first_of("\r\n", start);
+            if (cr < start)
+                cr = bytes.find('\r', start);
+            if (lf < start)
+                lf = bytes.find('\n', start);
+            std::size_t stop = std::min(cr, lf);
             if (stop == std::string_view::npos) {
                 visit(bytes.substr(start));
                 return;
             }
             visit(bytes.substr(start, stop - start));
-            if (bytes[stop] == '\r' && stop + 1 < bytes.size() && bytes[stop + 1] == '\n')
-                ++stop;
-            start = stop + 1;
+            start = stop + (stop == cr && lf == cr + 1 ? 2 : 1);
         }
     }
 };
