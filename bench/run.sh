@@ -101,8 +101,8 @@ measure empty - "$empty"
     measure read_list - "$cat" "$site/db/TECH9.IDX" "$site/db/TECH8.IDX" "$door" \
         "$site/QUELVAN.CFG"
     measure read_goto - "$cat" "$site/VORLEN.CFG" "$door"
-    # One, two and three durable rewrites (temporary file, fsync, rename,
-    # fsync of the directory), as the commands make them.
+    # One, two and three durable rewrites (temporary file, fsync, rename),
+    # as the commands make them.
     measure rewrite1 - "$rewrite" "$work/rewrites" 1
     measure rewrite2 - "$rewrite" "$work/rewrites" 2
     measure rewrite3 - "$rewrite" "$work/rewrites" 3
@@ -158,7 +158,7 @@ awk -v users="$users" -v runs="$runs" '
             if (growth > 1.2) miss = miss " " c "(growth)"
             if (vs_grep != "-" && vs_grep + 0 > 1) miss = miss " " c "(grep)"
         }
-        printf "\none safe rewrite (temporary file, fsync, rename, fsync of the directory)\n"
+        printf "\none safe rewrite (temporary file, fsync, rename)\n"
         printf "costs %s ms beyond a process start\n", ms(median["rewrite1"] - e)
         printf "\nmedians of %d runs. x goal: the time against the empty program plus the\n", runs
         printf "time cat takes to read the same bytes (goal: at most 2); x +sync: the same\n"

@@ -1,7 +1,7 @@
 // The cost of the durable rewrites a command makes, for the benchmark's
 // allowance: COUNT small files written the way the programs replace a
 // state or door file (a temporary file in the same directory, fsync,
-// rename over the old file, fsync of the directory).
+// rename over the old file).
 //
 //   safe_rewrite DIR COUNT
 #include <fcntl.h>
@@ -24,11 +24,6 @@ int main(int argc, char** argv) {
         if (fd < 0 || write(fd, text, sizeof text - 1) < 0 || fsync(fd) != 0 ||
             close(fd) != 0 || rename(temp.c_str(), target.c_str()) != 0)
             return 1;
-        int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-        if (dfd >= 0) {
-            fsync(dfd);
-            close(dfd);
-        }
     }
     return 0;
 }

@@ -149,7 +149,6 @@ class PosixOutput : public OutputFile {
                 ::unlink(temp_.c_str());
                 fail(saved);
             }
-            sync_directory();
         }
     }
 
@@ -179,17 +178,6 @@ class PosixOutput : public OutputFile {
         abandon();
         failed_ = error_number_for_errno(errno_value);
         fail(errno_value);
-    }
-
-    // The rename is on disk only once the directory is; a failure here
-    // leaves a complete file either way, so it is not reported.
-    void sync_directory() {
-        std::string dir = split_path(target_).first;
-        int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
     }
 
     int fd_;
