@@ -200,7 +200,7 @@ class PosixFileSystem : public FileSystem {
             return false;  // the prefix was not a directory
         if (dir.empty() && is_owned(name))
             return is_regular(name);
-        std::string real_dir = resolve(dir);
+        std::string real_dir = resolve_dir(dir);
         std::string found = match_case(real_dir, name);
         return !found.empty() && is_regular(join(real_dir, found));
     }
@@ -209,7 +209,7 @@ class PosixFileSystem : public FileSystem {
                                   std::string_view pattern) override {
         auto [dir, name_pattern] =
             split_path(normalize(std::string(prefix) + std::string(pattern)));
-        std::string real_dir = resolve(dir);
+        std::string real_dir = resolve_dir(dir);
         std::string wanted = upper(name_pattern);
         std::vector<std::string> names;
         for_each_entry(real_dir, [&](const std::string& entry) {
@@ -301,26 +301,22 @@ class PosixFileSystem : public FileSystem {
     std::string resolve(const std::string& path) {
         if (path.empty() || is_owned(path) || exists_at_all(path))
             return path;
-        std::string done = path[0] == '/' ? "/" : "";
-        std::size_t start = path[0] == '/' ? 1 : 0;
-        bool matching = true;
-        while (start <= path.size()) {
-            std::size_t slash = path.find('/', start);
-            std::string part = path.substr(
-                start, slash == std::string::npos ? std::string::npos : slash - start);
-            if (!part.empty()) {
-                std::string found = matching ? match_case(done, part) : "";
-                if (found.empty())
-                    matching = false;
-                done = join(done, found.empty() ? part : found);
-            }
-            if (slash == std::string::npos)
-                break;
-            start = slash + 1;
-        }
-        if (path.back() == '/' && !done.empty() && done.back() != '/')
-            done += '/';
-        return done;
+        auto [dir, name] = split_path(path);
+        std::string real_dir = resolve_dir(dir);
+        if (name.empty())
+            return real_dir.empty() || real_dir.back() == '/' ? real_dir : real_dir + "/";
+        std::string found = match_case(real_dir, name);
+        return join(real_dir, found.empty() ? name : found);
+    }
+
+    // Directories do not come and go during a run, so each is resolved
+    // once.
+    const std::string& resolve_dir(const std::string& dir) {
+        auto known = dirs_.find(dir);
+        if (known != dirs_.end())
+            return known->second;
+        std::string real = dir == "/" ? dir : resolve(dir);
+        return dirs_.emplace(dir, std::move(real)).first->second;
     }
 
     // The name of the entry of `dir` that `part` stands for without
@@ -452,6 +448,7 @@ class PosixFileSystem : public FileSystem {
 
     std::string last_opened_;
     std::vector<std::string> owned_;
+    std::map<std::string, std::string> dirs_;
     // Per directory, read at most once per run: see mixed_case_names.
     std::map<std::string, std::unordered_map<std::string, std::string>> folded_;
 };

@@ -1,6 +1,7 @@
 #include "common/text.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,11 +10,27 @@ namespace quelvan {
 
 std::string upper(std::string_view text) {
     std::string out(text);
-    // Branch-free, so that the compiler can do many bytes at a time: the
-    // full-text search upper-cases every byte of every file it reads.
-    for (char& c : out) {
-        unsigned char u = static_cast<unsigned char>(c);
-        c = static_cast<char>(u ^ (static_cast<unsigned char>(u - 'a') < 26 ? 0x20 : 0));
+    // Eight bytes at a time: the full-text search upper-cases every byte of
+    // every file it reads. Within each byte, adding to the low seven bits
+    // sets the top bit from 'a' on and again past 'z'; bytes above 127 are
+    // left alone.
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t tops = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + 8 <= out.size(); i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, out.data() + i, 8);
+        std::uint64_t low = x & ~tops;
+        std::uint64_t from_a = low + (0x80 - 'a') * ones;
+        std::uint64_t past_z = low + (0x80 - 'z' - 1) * ones;
+        std::uint64_t lower_case = from_a & ~past_z & ~x & tops;
+        x ^= lower_case >> 2;
+        std::memcpy(out.data() + i, &x, 8);
+    }
+    for (; i < out.size(); ++i) {
+        char& c = out[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     }
     return out;
 }

@@ -63,3 +63,23 @@ TEST(Text, ColumnsAndPadding) {
 
 }  // namespace
 }  // namespace quelvan
+
+namespace quelvan {
+namespace {
+
+TEST(Text, UpperCaseChangesOnlyAsciiLetters) {
+    std::string all;
+    for (int c = 0; c < 256; ++c)
+        all += static_cast<char>(c);
+    all += all.substr(3, 77);  // lengths that are not a multiple of eight
+    std::string expected = all;
+    for (char& c : expected) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    }
+    EXPECT_EQ(upper(all), expected);
+    EXPECT_EQ(upper("antenna notes 40m"), "ANTENNA NOTES 40M");
+}
+
+}  // namespace
+}  // namespace quelvan
