@@ -1,5 +1,7 @@
 #include "server/server.h"
 
+#include <new>
+
 #include "common/execution_error.h"
 #include "server/config.h"
 #include "server/dispatch.h"
@@ -53,6 +55,9 @@ int run_server(std::string_view tail, Env& env) {
         return run(request, env);
     } catch (const ExecutionError& failure) {
         return handle_execution_error("Quelvan", failure, env.files, env.console);
+    } catch (const std::bad_alloc&) {
+        return handle_execution_error("Quelvan", ExecutionError(error::out_of_memory),
+                                      env.files, env.console);
     }
 }
 
