@@ -54,7 +54,8 @@ ConfigResult parse_config(const std::vector<std::string>& lines,
     if (config.search_max < 5)
         config.search_max = 5;
     std::string tail(trim(reader.next_counted()));
-    config.tail_line = upper(tail) == "NONE" ? "" : tail;
+    config.has_tail = upper(tail) != "NONE";
+    config.tail_line = config.has_tail ? tail : "";
 
     std::string key = db_key(database);
     while (!reader.done()) {

@@ -17,6 +17,7 @@ struct ServerConfig {
     std::string door_dir;   // line 3, upper case, trimmed
     float search_max = 5;   // line 4, at least 5
     std::string tail_line;  // line 5, trimmed, case kept; "" when it is NONE
+    bool has_tail = false;  // line 5 is not NONE (its text may be empty)
     std::string db_dir;     // from column 5 of the database's key line
     float top_block = 0;    // from the capacity line
     std::string capacity;   // the capacity line as written

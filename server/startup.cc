@@ -47,14 +47,19 @@ void drop_if_stale(FileSystem& files, const std::string& name, const Site& site)
 }  // namespace
 
 std::string reply_tail(std::string_view trailer_bytes, const std::string& database,
-                       const std::string& tail_line) {
+                       const std::string& tail_line, bool has_tail) {
     std::string tail;
     std::string trailer = trailer_text(trailer_bytes);
     if (!trailer.empty())
         tail = trailer + "\r\n";
-    if (!tail_line.empty())
+    if (has_tail)
         tail += database + " " + tail_line;
     return tail;
+}
+
+std::string reply_tail(std::string_view trailer_bytes, const std::string& database,
+                       const std::string& tail_line) {
+    return reply_tail(trailer_bytes, database, tail_line, !tail_line.empty());
 }
 
 StartOutcome start_up(const Request& request, Env& env, Site& site) {
@@ -87,7 +92,8 @@ StartOutcome start_up(const Request& request, Env& env, Site& site) {
 
     std::string trailer =
         files.read_or_create(site.text_dir + "KESO" + site.database() + ".TRL");
-    site.reply_tail = reply_tail(trailer, site.database(), site.tail_line);
+    site.reply_tail =
+        reply_tail(trailer, site.database(), site.tail_line, config.has_tail);
 
     if (!files.exists(site.door_dir, site.door() + ".BAT")) {
         site.request.database = "NONE";

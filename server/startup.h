@@ -21,7 +21,11 @@ StartOutcome start_up(const Request& request, Env& env, Site& site);
 // The reply tail: trailer text and CR LF, then the database name, a blank
 // and the tail line. The trailer text is the trailer file without its
 // final line end (files of three bytes or fewer give none), with its line
-// ends written as CR LF.
+// ends written as CR LF. Without `has_tail` (line 5 is NONE) the
+// database name and its blank are left out too; the three-argument form
+// takes an empty tail line as none.
+std::string reply_tail(std::string_view trailer_bytes, const std::string& database,
+                       const std::string& tail_line, bool has_tail);
 std::string reply_tail(std::string_view trailer_bytes, const std::string& database,
                        const std::string& tail_line);
 
