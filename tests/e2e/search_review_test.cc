@@ -601,6 +601,78 @@ TEST(SearchReviewWhat, DateAndTimeHaveTheirFixedForms) {
     EXPECT_EQ(raw.substr(lead.size() + 22, 2), "\r\n");
 }
 
+TEST(SearchReviewWhat, LineOfBlanksOnlyIsBadFormat) {
+    Site site("50");
+    site.door();
+    site.file("DB/TECH0.IDX",
+              crlf({line(".001", "N0CALL", "X"), "   ", line(".002", "N0CALL", "X")}));
+    ASSERT_EQ(site.run("WHAT X"), 0);
+    std::vector<std::string> want{"", kHeadingLine, "1      N0CALL,        X",
+                                  "Sorry, Bad search format, try again"};
+    append(want, closing_with_hint());
+    EXPECT_EQ(site.reply(), index_heading("TECH", "X") + crlf(want));
+    EXPECT_EQ(site.nxt(), owner_state({".001"}));
+}
+
+TEST(SearchReviewWhat, IndexFilesWithLinuxLineEndsAreRead) {
+    Site site("50");
+    site.door();
+    site.file("DB/TECH0.IDX", line(".001", "N0CALL", "Antenna") + "\n" +
+                                  line(".002", "W1AW", "Antenna") + "\n");
+    ASSERT_EQ(site.run("WHAT ANTENNA"), 0);
+    std::vector<std::string> want{"", kHeadingLine, "1      N0CALL,        Antenna",
+                                  "2      W1AW,        Antenna"};
+    append(want, closing_with_hint());
+    EXPECT_EQ(site.reply(), index_heading("TECH", "ANTENNA") + crlf(want));
+}
+
+TEST(SearchReviewWhat, LastLineWithoutLineEndIsRead) {
+    Site site("50");
+    site.door();
+    site.file("DB/TECH0.IDX", crlf({line(".001", "N0CALL", "Antenna")}) +
+                                  line(".002", "W1AW", "Antenna"));
+    ASSERT_EQ(site.run("WHAT ANTENNA"), 0);
+    EXPECT_EQ(site.nxt(), owner_state({".001", ".002"}));
+}
+
+TEST(SearchReviewWhat, TwoWordHeadingShowsTheWholeString) {
+    Site site("50");
+    site.door();
+    site.file("DB/TECH0.IDX", crlf({line(".001", "N0CALL", "Weather")}));
+    ASSERT_EQ(site.run("WHAT ANTENNA NOTES"), 0);
+    EXPECT_EQ(site.reply(),
+              crlf({"A search of the TECH data at TEST SITE on MM-DD-YYYY at HH:MM:SS",
+                    "found nothing matching your search criteria of ANTENNA NOTES", ""}));
+}
+
+TEST(SearchReviewWhat, EmptyReplyNameUsesLoFiles) {
+    Site site;
+    site.door();
+    site.file("DB/TECH0.IDX", crlf({line(".042", "N0CALL", "Antenna notes")}));
+    ASSERT_EQ(
+        run_request("quelvan", "!TECH @ <USER1> *WHAT ANTENNA", site.dir().path()).status,
+        0);
+    std::vector<std::string> want{"", kHeadingLine,
+                                  "42     N0CALL,        Antenna notes"};
+    append(want, closing_with_hint());
+    EXPECT_EQ(mask_clock(slurp(site.dir().file("LO.OUT"))),
+              index_heading("TECH", "ANTENNA") + crlf(want));
+    EXPECT_EQ(slurp(site.dir().file("LO.NXT")), owner_state({".042"}));
+}
+
+TEST(SearchReviewWhat, FractionalMaximumIsReachedAtTheNextWholeCount) {
+    Site site("6.5");
+    site.door();
+    std::vector<std::string> lines;
+    for (int i = 0; i < 10; ++i)
+        lines.push_back(line(".01" + std::to_string(i), "N0CALL", "Antenna"));
+    site.file("DB/TECH0.IDX", crlf(lines));
+    ASSERT_EQ(site.run("WHAT ANTENNA"), 0);
+    // Heading and file heading count 2; shown lines bring it to 7, which
+    // is the first count not below 6.5.
+    EXPECT_EQ(site.nxt(), owner_state({".010", ".011", ".012", ".013", ".014"}));
+}
+
 // ---------------------------------------------------------------------------
 // Shown lines and list entries
 
@@ -644,6 +716,17 @@ TEST(SearchReviewShown, NumberReadingStopsAtTheFirstNonDigit) {
     append(want, closing_with_hint());
     EXPECT_EQ(site.reply(), index_heading("TECH", "ANTENNA") + crlf(want));
     EXPECT_EQ(site.nxt(), owner_state({".1A2", ".ABC", ". 12", ".1 2"}));
+}
+
+TEST(SearchReviewShown, CommaInColumnOne) {
+    Site site("50");
+    site.door();
+    site.file("DB/TECH0.IDX", crlf({",ANTENNA X"}));
+    ASSERT_EQ(site.run("WHAT ANTENNA"), 0);
+    std::vector<std::string> want{"", kHeadingLine, "0   ENNA X"};
+    append(want, closing_with_hint());
+    EXPECT_EQ(site.reply(), index_heading("TECH", "ANTENNA") + crlf(want));
+    EXPECT_EQ(site.nxt(), owner_state({".ANT"}));
 }
 
 TEST(SearchReviewShown, ShortTagWithCommaInsideColumnsOneToFour) {
@@ -725,6 +808,25 @@ TEST(SearchReviewFrom, MultiWordFromStringEndsWithTheComma) {
     std::vector<std::string> want{"", kHeadingLine, "1      ANN SMITH, notes"};
     append(want, closing_with_hint());
     EXPECT_EQ(site.reply(), index_heading("TECH", "ANN SMITH") + crlf(want));
+}
+
+TEST(SearchReviewFrom, WordEndingInACommaCannotMatch) {
+    Site site("50");
+    site.door();
+    site.file("DB/TECH0.IDX", crlf({".001   N0CALL,, x"}));
+    ASSERT_EQ(site.run("FROM N0CALL,"), 0);
+    EXPECT_EQ(site.reply(),
+              crlf({"A search of the TECH data at TEST SITE on MM-DD-YYYY at HH:MM:SS",
+                    "found nothing matching your search criteria of N0CALL,", ""}));
+}
+
+TEST(SearchReviewFrom, SavedStringIsNotUsedButWordsAre) {
+    Site site("50");
+    site.door("W1AW");
+    site.file("DB/TECH0.IDX",
+              crlf({line(".001", "N0CALL", "x"), line(".002", "W1AW", "y")}));
+    ASSERT_EQ(site.run("FROM N0CALL"), 0);
+    EXPECT_EQ(site.nxt(), owner_state({".001"}));
 }
 
 TEST(SearchReviewFrom, FromWithoutWordsIsNotASearch) {
@@ -962,6 +1064,82 @@ TEST(SearchReviewFind, LinesWithoutAPointAreNotEntriesAndTrailingBlanksGo) {
     append(want, closing_with_hint());
     EXPECT_EQ(site.reply(), crlf(want));
     EXPECT_EQ(site.nxt(), owner_state({".001", ".002"}));
+}
+
+TEST(SearchReviewFind, LeadingBlanksOfAnEntryStay) {
+    TextSite site("50");
+    site.door();
+    site.file("DB/TECH0.IDX", crlf({line(".001", "N0CALL", "One")}));
+    site.data(1, "ANTENNA\r\n");
+    site.state({"  .001"});
+    ASSERT_EQ(site.run("FIND ANTENNA"), 0);
+    EXPECT_EQ(site.reply(), no_files("ANTENNA"));
+    EXPECT_EQ(site.nxt(), owner_state({"  .001"}));
+}
+
+TEST(SearchReviewFind, FractionalMaximumInTheWarning) {
+    TextSite site("7.5");
+    site.door();
+    std::vector<std::string> index;
+    std::vector<std::string> entries;
+    std::vector<std::string> want;
+    for (int i = 1; i <= 7; ++i) {
+        char tag[8];
+        std::snprintf(tag, sizeof tag, ".%03d", i);
+        index.push_back(std::string(tag) + " X,");
+        entries.push_back(tag);
+        want.push_back(std::to_string(i) + "    X,");
+        site.data(i, "antenna\r\n");
+    }
+    site.file("DB/TECH0.IDX", crlf(index));
+    site.state(entries);
+    ASSERT_EQ(site.run("FIND ANTENNA"), 0);
+    // 7 is greater than 7.5 - 1.
+    want.push_back("Kesotech found more files than the sysops maximum of  7.5");
+    want.push_back("Searching for ANTENNA");
+    want.push_back("Please re-try request using a narrower search criteria ");
+    want.push_back("");
+    append(want, closing_with_hint());
+    EXPECT_EQ(site.reply(), crlf(want));
+}
+
+TEST(SearchReviewFind, DuplicateEntriesAreSearchedAndListedTwice) {
+    TextSite site("50");
+    site.door();
+    site.file("DB/TECH0.IDX", crlf({line(".001", "N0CALL", "One")}));
+    site.data(1, "ANTENNA\r\n");
+    site.state({".001", ".001"});
+    ASSERT_EQ(site.run("FIND ANTENNA"), 0);
+    std::vector<std::string> want{"1      N0CALL,        One",
+                                  "1      N0CALL,        One", ""};
+    append(want, closing_with_hint());
+    EXPECT_EQ(site.reply(), crlf(want));
+    EXPECT_EQ(site.nxt(), owner_state({".001", ".001"}));
+}
+
+TEST(SearchReviewFind, SevenWordsSearchForTheFirstSix) {
+    TextSite site("50");
+    site.door();
+    site.file("DB/TECH0.IDX", crlf({line(".001", "N0CALL", "One")}));
+    site.data(1, "a b c d e f x\r\n");
+    site.state({".001"});
+    ASSERT_EQ(site.run("FIND A B C D E F G"), 0);
+    std::vector<std::string> want{"1      N0CALL,        One", ""};
+    append(want, closing_with_hint());
+    EXPECT_EQ(site.reply(), crlf(want));
+}
+
+TEST(SearchReviewFind, ReadListLeftByAListingFormEntryIsSearched) {
+    TextSite site("50");
+    site.door();
+    site.file("DB/TECH1.IDX", crlf({".1A2 X, odd tag"}));
+    site.file("DB/TECH.1A2", "ANTENNA\r\n");
+    site.state({".1A2"});
+    ASSERT_EQ(site.run("FIND ANTENNA"), 0);
+    std::vector<std::string> want{"1    X, odd tag", ""};
+    append(want, closing_with_hint());
+    EXPECT_EQ(site.reply(), crlf(want));
+    EXPECT_EQ(site.nxt(), owner_state({".1A2"}));
 }
 
 TEST(SearchReviewFind, LowerCaseDataFileNameIsFound) {
