@@ -861,6 +861,196 @@ TEST(DoorReviewErrors, TrailerInMissingDirectory) {
     EXPECT_EQ(dir.read("U1.OUT"), "");
 }
 
+TEST(DoorReviewErrors, ReplyFileThatCannotBeCreated) {
+    TempDir dir;
+    dir.write("VORLEN.CFG", standard_cfg());
+    dir.mkdir("U1.OUT");
+    RunResult r = door(dir, "@U1 <U1> *EXIT");
+    EXPECT_EQ(r.status, 1);
+    // The door file was written before the reply was opened.
+    EXPECT_EQ(dir.read("U1.BAT"), "@GOTO NONE\r\n" + kNoDoor);
+    const std::string log = dir.read("ERROR.LOG");
+    EXPECT_EQ(log.rfind("*** Vorlen *** Execution error # ", 0), 0u) << log;
+    EXPECT_NE(log.find("\r\nLast file opened U1.OUT\r\n" + kRule + "\r\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST(ServerReviewErrors, ConfigurationTooShort) {
+    TempDir dir;
+    dir.write("QUELVAN.CFG", "SITE\r\n\r\n \r\n \r\n");
+    dir.write("ERROR.LOG", "kept\r\n");
+    RunResult r = run_request("quelvan", "!TECH @U1 <U1> *HELP", dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(dir.read("ERROR.LOG"),
+              "kept\r\n*** Quelvan *** Execution error # 62\r\nInput past end of file\r\n"
+              "Last file opened QUELVAN.CFG\r\n" +
+                  kRule + "\r\n");
+    EXPECT_NE(r.err.find("Execution Error # 62  Input past end of file"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(dir.exists("U1.OUT"));
+}
+
+TEST(ServerReviewErrors, KeyLineIsTheLastLine) {
+    TempDir dir;
+    dir.write("QUELVAN.CFG", "SITE\r\n \r\n \r\n10\r\nNONE\r\nTECH DB/\r\n");
+    RunResult r = run_request("quelvan", "!TECH @U1 <U1> *HELP", dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(dir.read("ERROR.LOG"),
+              "*** Quelvan *** Execution error # 62\r\nInput past end of file\r\n"
+              "Last file opened QUELVAN.CFG\r\n" +
+                  kRule + "\r\n");
+}
+
+TEST(ServerReviewErrors, TextDirectoryMissing) {
+    TempDir dir;
+    dir.write("QUELVAN.CFG", "SITE\r\nNODIR/\r\n \r\n10\r\nNONE\r\nTECH DB/\r\n1000\r\n");
+    RunResult r = run_request("quelvan", "!TECH @U1 <U1> *HELP", dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(dir.read("ERROR.LOG"),
+              "*** Quelvan *** Execution error # 76\r\nPath not found\r\n"
+              "Last file opened NODIR/KESOTECH.TRL\r\n" +
+                  kRule + "\r\n");
+    EXPECT_NE(r.err.find("Execution Error # 76  Path not found"), std::string::npos)
+        << r.err;
+}
+
+TEST(ServerReviewErrors, BothProgramsAppendToOneLog) {
+    TempDir dir;
+    dir.write("QUELVAN.CFG", "SITE\r\n");
+    dir.write("VORLEN.CFG", "B\r\n");
+    EXPECT_EQ(door(dir, "@U1 <U1> *I").status, 1);
+    EXPECT_EQ(run_request("quelvan", "!TECH @U1 <U1> *HELP", dir.path()).status, 1);
+    EXPECT_EQ(dir.read("ERROR.LOG"),
+              record(" 62", "Input past end of file", "VORLEN.CFG") +
+                  "*** Quelvan *** Execution error # 62\r\nInput past end of file\r\n"
+                  "Last file opened QUELVAN.CFG\r\n" +
+                  kRule + "\r\n");
+}
+
+// ---------------------------------------------------------------- more scans
+
+TEST(DoorReviewRequest, OpeningBracketInsideDoorNameIsDropped) {
+    TempDir dir;
+    dir.write("VORLEN.CFG", standard_cfg());
+    door(dir, "@U1 <<U<1> *EXIT");
+    EXPECT_EQ(dir.read("U1.BAT"), "@GOTO NONE\r\n" + kNoDoor);
+}
+
+TEST(DoorReviewRequest, TabInsideCommandWordIsKept) {
+    for (const std::string line : {"@U1 <U1> *EX\tIT", "@U1 <U1> *EXIT\t x"}) {
+        TempDir dir;
+        dir.write("VORLEN.CFG", standard_cfg());
+        door(dir, line);
+        EXPECT_EQ(dir.read("U1.OUT"), text({"*** What?", "DOOR ? for help"})) << line;
+        EXPECT_FALSE(dir.exists("U1.BAT")) << line;
+    }
+}
+
+TEST(DoorReviewRequest, BytesAbove127BelongToWords) {
+    TempDir dir;
+    dir.write("VORLEN.CFG", standard_cfg());
+    door(dir, "@U1 <U1> *GOTO TECH caf\xe9 \x7f\x01z");
+    EXPECT_EQ(dir.read("U1.BAT"),
+              text(Lines{"@GOTO TECH", "TECH 1" + blanks(18) + "CAF\xe9 \x7fZ"} +
+                   kTechSection));
+}
+
+TEST(DoorReviewRequest, SeveralArgumentsAreJoinedBySingleBlanks) {
+    TempDir dir;
+    dir.write("VORLEN.CFG", standard_cfg());
+    RunResult r = run_program(program_path("vorlen"),
+                              {"@U1", "<U1>", "*GOTO", "tech", "x"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.read("U1.BAT"),
+              text(Lines{"@GOTO TECH", "TECH 1" + blanks(18) + "X"} + kTechSection));
+}
+
+TEST(DoorReviewRequest, EmptyReplyNameAfterAt) {
+    TempDir dir;
+    dir.write("VORLEN.CFG", standard_cfg());
+    dir.write("LO.OUT", "old\r\n");
+    door(dir, "@ <U1> *EXIT");
+    EXPECT_EQ(dir.read("LO.OUT"),
+              text({"No database was open, Enter DOOR I for those available"}));
+}
+
+TEST(DoorReviewInfo, EmptyFirstLineStillListsRecords) {
+    TempDir dir;
+    dir.write("VORLEN.CFG", standard_cfg());
+    dir.write("U1.BAT", "\r\nTECH 1\r\n:X\r\n");
+    door(dir, "@U1 <U1> *I");
+    EXPECT_EQ(dir.read("U1.OUT"),
+              text(standard_head() + personal("U1", "", false, {"TECH 1"})));
+}
+
+TEST(DoorReviewInfo, OnlyGotoLineWithoutLineEnd) {
+    TempDir dir;
+    dir.write("VORLEN.CFG", standard_cfg());
+    dir.write("U1.BAT", "@GOTO TECH");
+    door(dir, "@U1 <U1> *I");
+    EXPECT_EQ(dir.read("U1.OUT"),
+              text(standard_head() +
+                   personal("U1", "The TECH database door is presently open", true, {})));
+}
+
+TEST(DoorReviewGoto, UseCountOfRealsAndSigns) {
+    TempDir dir;
+    dir.write("VORLEN.CFG", standard_cfg());
+    dir.write("U1.BAT", "@GOTO NONE\r\nTECH 1.5  .001\r\n" + kNoDoor);
+    door(dir, "@U1 <U1> *GOTO TECH");
+    EXPECT_EQ(dir.read("U1.OUT"),
+              text({"The TECH database door has been opened by U1   ( 2.5  times)"}));
+    dir.write("U1.BAT", "@GOTO NONE\r\nTECH -3   .001\r\n" + kNoDoor);
+    door(dir, "@U1 <U1> *GOTO TECH");
+    EXPECT_EQ(dir.read("U1.OUT"),
+              text({"The TECH database door has been opened by U1   ( -2   times)"}));
+    EXPECT_EQ(dir.read("U1.BAT"),
+              text(Lines{"@GOTO TECH", "TECH -2   .001"} + kTechSection));
+}
+
+TEST(DoorReviewGoto, NoFreeSlotLosesTheNewRecord) {
+    TempDir dir;
+    dir.write("VORLEN.CFG", standard_cfg());
+    Lines stale;
+    for (int i = 100; i <= 198; ++i) {
+        stale.push_back("S" + std::to_string(i) + " 1");
+    }
+    dir.write("U1.BAT", text(Lines{"@GOTO NONE"} + stale) + kNoDoor);
+    door(dir, "@U1 <U1> *GOTO TECH");
+    EXPECT_EQ(dir.read("U1.OUT"),
+              text({"The TECH database door has been opened by U1   ( 1    times)"}));
+    // n = 2, p = 1: only slots 2 to 6 of the stale records are written back.
+    EXPECT_EQ(dir.read("U1.BAT"),
+              text(Lines{"@GOTO TECH", "S100 1", "S101 1", "S102 1", "S103 1", "S104 1"} +
+                   kTechSection));
+}
+
+TEST(DoorReviewInfo, EndMarkerInPlaceOfLaunchCommandIsALaunchCommand) {
+    TempDir dir;
+    dir.write("VORLEN.CFG",
+              crlf({"B", " ", "TECH Tech", "eof", "WX   Weather", "QUELVAN", "EOF"}));
+    door(dir, "@U1 <U1> *I");
+    EXPECT_EQ(dir.read("U1.OUT"), text(info_head({"Vorlen configuration for the B BBS:"},
+                                                 {"TECH Tech", "WX   Weather"}) +
+                                       personal("U1", "", false, {})));
+    door(dir, "@U1 <U1> *GOTO TECH");
+    EXPECT_EQ(dir.read("U1.BAT"), text({"@GOTO TECH", "TECH 1", ":TECH", "@ECHO OFF",
+                                        "EOF" + kArgs, "EXIT"}));
+}
+
+TEST(DoorReviewHelp, DoorDirectoryFoundWhateverItsLetterCase) {
+    TempDir dir;
+    dir.write("VORLEN.CFG", crlf({"B", "  site/doors\\  ", "TECH Tech", "QUELVAN"}));
+    dir.mkdir("site/doors");
+    dir.write("site/doors/vorlen.rep", "Found\n");
+    door(dir, "@U1 <U1> *HELP");
+    EXPECT_EQ(dir.read("U1.OUT"), text({"Found", "", kBanner}));
+    door(dir, "@U1 <U1> *EXIT");
+    EXPECT_EQ(dir.read("site/doors/U1.BAT"), "@GOTO NONE\r\n" + kNoDoor);
+}
+
 TEST(DoorReviewBanner, BannerBeginsWithTheFixedText) {
     TempDir dir;
     dir.write("VORLEN.CFG", standard_cfg());
