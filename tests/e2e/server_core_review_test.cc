@@ -261,6 +261,7 @@ TEST(ServerCoreReview, ReplyNameWithPathPartIsRefused) {
     s.dir.mkdir("SUB");
     RunResult r = s.run("!TECH @SUB/X <USER1> *HELP");
     EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(r.err.empty());
     EXPECT_TRUE(s.dir.list("SUB").empty());
     EXPECT_FALSE(s.dir.exists("KESOTECH.TRL"));
 }
@@ -270,6 +271,7 @@ TEST(ServerCoreReview, DoorNameWithWildcardIsRefused) {
     s.dir.write("USER1.OUT", "earlier reply");
     RunResult r = s.run("!TECH @USER1 <US*> *HELP");
     EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(r.err.empty());
     EXPECT_EQ(s.dir.read("USER1.OUT"), "earlier reply");
 }
 
@@ -1154,6 +1156,133 @@ TEST(ServerCoreReview, ListEntryWithPathPartIsNotAvailable) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(s.reply(), missing_block("TECH/../DB/TECH.001", "TECH") +
                              missing_block("TECH.00?", "TECH"));
+}
+
+// ---------------------------------------------------------------------------
+// Further corners
+
+TEST(ServerCoreReview, TabInsideTheCommandWordIsKept) {
+    Site s;
+    s.dir.write("KESOTECH.REP", crlf({"help text"}));
+    RunResult r = s.run("!TECH @USER1 <USER1> *HE\tLP");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(s.reply(), what_reply("TECH"));
+}
+
+TEST(ServerCoreReview, TrailingBlanksOfTheRequestLineDoNotMakeAnArgument) {
+    Site s;
+    s.dir.write("KESOTECH.REP", crlf({"help text"}));
+    RunResult r = s.run("   !TECH   @USER1   <USER1>   *HELP      ");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(s.reply(), crlf({"help text", ""}));
+}
+
+TEST(ServerCoreReview, ReplyNameWithControlCharacterIsRefused) {
+    Site s;
+    RunResult r = s.run("!TECH @US\tER <USER1> *HELP");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(r.err.empty());
+    EXPECT_EQ(s.dir.list(), (std::vector<std::string>{"DB", "QUELVAN.CFG", "USER1.BAT"}));
+}
+
+TEST(ServerCoreReview, ReplyNameRunsOverADoorMarkerUpToTheBlank) {
+    Site s;
+    s.cfg.tail = "tail";
+    s.write_config();
+    RunResult r = s.run("!TECH @USER1<USER1> *HELP");
+    EXPECT_EQ(r.status, 0);
+    // The door scan starts behind the reply name and finds no opening
+    // character, so the door name is empty and its file ".BAT" is missing.
+    EXPECT_EQ(s.reply("USER1<USER1>.OUT"), crlf({"No door is open"}));
+    EXPECT_FALSE(s.dir.exists("USER1.OUT"));
+}
+
+TEST(ServerCoreReview, NextOnAListWithoutEntriesGivesNoMoreAndDeletesIt) {
+    Site s;
+    s.dir.write("USER1.NXT", crlf({"USER1", "TECH", "no entry", "", "007"}));
+    RunResult r = s.run("!TECH @USER1 <USER1> *NEXT");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(s.reply(), crlf({"No more found"}));
+    EXPECT_FALSE(s.dir.exists("USER1.NXT"));
+}
+
+TEST(ServerCoreReview, KeyLineOfOnlyTheNameGivesTheCurrentDirectory) {
+    Site s;
+    s.cfg.sections = {"TECH", "1000"};
+    s.write_config();
+    s.dir.write("TECH.001", crlf({"here"}));
+    s.dir.write("DB/TECH.001", crlf({"db"}));
+    RunResult r = s.run("!TECH @USER1 <USER1> *READ 1");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(s.reply(), crlf({"here"}) + eof_block("TECH", ".001"));
+}
+
+TEST(ServerCoreReview, DirectoryStartsInColumnFiveEvenWithoutABlank) {
+    Site s;
+    s.cfg.sections = {"TECHX/", "1000"};
+    s.write_config();
+    s.dir.write("X/TECH.001", crlf({"x"}));
+    RunResult r = s.run("!TECH @USER1 <USER1> *READ 1");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(s.reply(), crlf({"x"}) + eof_block("TECH", ".001"));
+}
+
+TEST(ServerCoreReview, BatchLineIsNeverTakenAsTheRecord) {
+    Site s;
+    s.cfg.sections = {"QUEL QDB/", "1000"};
+    s.write_config();
+    s.dir.write("USER1.BAT", door_file("QUEL", {record("QUEL", "2", "", "REAL")}));
+    s.dir.write("QDB/QUEL0.IDX", crlf({".001   N0CALL,        nothing here"}));
+    RunResult r = s.run("!QUEL @USER1 <USER1> *WHAT");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(s.reply().find("found nothing matching your search criteria of REAL\r\n"),
+              std::string::npos)
+        << s.reply();
+}
+
+TEST(ServerCoreReview, ConfigurationThatIsADirectoryCountsAsMissing) {
+    Site s;
+    s.dir.remove("QUELVAN.CFG");
+    s.dir.mkdir("QUELVAN.CFG");
+    RunResult r = s.run("!TECH @USER1 <USER1> *HELP");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(s.reply(), crlf({"This program has not been configured by the sysop"}));
+}
+
+TEST(ServerCoreReview, DoorFileThatIsADirectoryCountsAsMissing) {
+    Site s;
+    s.dir.remove("USER1.BAT");
+    s.dir.mkdir("USER1.BAT");
+    RunResult r = s.run("!TECH @USER1 <USER1> *HELP");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(s.reply(), crlf({"No door is open"}));
+}
+
+TEST(ServerCoreReview, EmptyConfigurationIsInputPastEnd) {
+    Site s;
+    s.dir.write("QUELVAN.CFG", "");
+    RunResult r = s.run("!TECH @USER1 <USER1> *HELP");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(s.dir.read("ERROR.LOG"),
+              crlf({"*** Quelvan *** Execution error # 62", "Input past end of file",
+                    "Last file opened QUELVAN.CFG", kRule}));
+}
+
+TEST(ServerCoreReview, MineOnARecordOfExactlyFourCharacters) {
+    Site s;
+    s.dir.write("USER1.BAT", door_file("TECH", {"TECH"}));
+    RunResult r = s.run("!TECH @USER1 <USER1> *MINE dx");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(s.dir.read("USER1.BAT"),
+              door_file("TECH", {"TECH" + std::string(20, ' ') + "DX"}));
+}
+
+TEST(ServerCoreReview, BytesAboveAsciiArePartOfAWordAndKeepTheirCase) {
+    Site s;
+    RunResult r = s.run("!TECH @USER1 <USER1> *MINE caf\xe9 \xc3\xa9t\xc3\xa9");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(s.dir.read("USER1.BAT"),
+              door_file("TECH", {record("TECH", "1", "", "CAF\xe9 \xc3\xa9T\xc3\xa9")}));
 }
 
 }  // namespace
