@@ -1051,6 +1051,44 @@ TEST(DoorReviewHelp, DoorDirectoryFoundWhateverItsLetterCase) {
     EXPECT_EQ(dir.read("site/doors/U1.BAT"), "@GOTO NONE\r\n" + kNoDoor);
 }
 
+TEST(DoorReviewInfo, EmptySlotsCountTowardsTheNineteenShown) {
+    TempDir dir;
+    dir.write("VORLEN.CFG", standard_cfg());
+    Lines records;
+    for (int i = 1; i <= 20; ++i) {
+        records.push_back("R" + std::to_string(100 + i) + " 1");
+    }
+    Lines file =
+        Lines{"@GOTO NONE", records[0], ""} + Lines(records.begin() + 1, records.end());
+    dir.write("U1.BAT", text(file) + kNoDoor);
+    door(dir, "@U1 <U1> *INFO");
+    // Slots 2 to 20 hold R101, the empty line and R102 to R118.
+    Lines shown(records.begin(), records.begin() + 18);
+    EXPECT_EQ(dir.read("U1.OUT"),
+              text(standard_head() + personal("U1", "", true, shown)));
+}
+
+TEST(DoorReviewExit, GotoLineIsComparedExactly) {
+    TempDir dir;
+    dir.write("VORLEN.CFG", standard_cfg());
+    dir.write("U1.BAT", "@goto tech\r\nTECH 1\r\n");
+    door(dir, "@U1 <U1> *EXIT");
+    EXPECT_EQ(dir.read("U1.OUT"),
+              text({"No database was open, Enter DOOR I for those available"}));
+    EXPECT_EQ(dir.read("U1.BAT"), "@GOTO NONE\r\nTECH 1\r\n" + kNoDoor);
+}
+
+TEST(DoorReviewRequest, ReplyNameWithPathIsRefusedBeforeAnyDeletion) {
+    TempDir dir;
+    dir.write("VORLEN.CFG", standard_cfg());
+    dir.write("U1/X.OUT", "not to be deleted\r\n");
+    RunResult r = door(dir, "@U1/X <U1> *EXIT");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(dir.read("U1/X.OUT"), "not to be deleted\r\n");
+    EXPECT_FALSE(dir.exists("U1.BAT"));
+    EXPECT_FALSE(dir.exists("LO.OUT"));
+}
+
 TEST(DoorReviewBanner, BannerBeginsWithTheFixedText) {
     TempDir dir;
     dir.write("VORLEN.CFG", standard_cfg());
