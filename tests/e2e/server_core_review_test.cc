@@ -1285,5 +1285,32 @@ TEST(ServerCoreReview, BytesAboveAsciiArePartOfAWordAndKeepTheirCase) {
               door_file("TECH", {record("TECH", "1", "", "CAF\xe9 \xc3\xa9T\xc3\xa9")}));
 }
 
+TEST(ServerCoreReview, ListEntryKeepsLeadingBlanksInTheEndOfFileLine) {
+    Site s;
+    s.dir.write("DB/TECH.005", crlf({"x"}));
+    s.dir.write("USER1.NXT", crlf({"USER1", "TECH", "  .005", ".00 5"}));
+    RunResult r = s.run("!TECH @USER1 <USER1> *READ ALL");
+    EXPECT_EQ(r.status, 0);
+    // The file is looked up by the trimmed name; the end line names the
+    // database and the read name as listed.
+    EXPECT_EQ(s.reply(), crlf({"x"}) + eof_block("TECH", "  .005") +
+                             missing_block("TECH.00 5", "TECH"));
+}
+
+TEST(ServerCoreReview, AllOfNinetyNineEntriesHasNoMaximumLine) {
+    Site s;
+    std::vector<std::string> list = {"USER1", "TECH"};
+    std::string expected;
+    for (int i = 1; i <= 99; ++i) {
+        std::string tag = "." + std::string(i < 10 ? "00" : "0") + std::to_string(i);
+        list.push_back(tag);
+        expected += missing_block("TECH" + tag, "TECH");
+    }
+    s.dir.write("USER1.NXT", crlf(list));
+    RunResult r = s.run("!TECH @USER1 <USER1> *READ ALL");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(s.reply(), expected);
+}
+
 }  // namespace
 }  // namespace quelvan::test
