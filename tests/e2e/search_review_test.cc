@@ -673,6 +673,30 @@ TEST(SearchReviewWhat, FractionalMaximumIsReachedAtTheNextWholeCount) {
     EXPECT_EQ(site.nxt(), owner_state({".010", ".011", ".012", ".013", ".014"}));
 }
 
+TEST(SearchReviewWhat, EveryLineOfALongIndexFileIsSearched) {
+    Site site("50");
+    site.door();
+    std::vector<std::string> lines;
+    for (int i = 0; i < 150; ++i)
+        lines.push_back(line(".0" + std::to_string(10 + i % 90), "N0CALL", "Other"));
+    lines.push_back(line(".099", "N0CALL", "Antenna"));
+    site.file("DB/TECH0.IDX", crlf(lines));
+    ASSERT_EQ(site.run("WHAT ANTENNA"), 0);
+    std::vector<std::string> want{"", kHeadingLine, "99     N0CALL,        Antenna"};
+    append(want, closing_with_hint());
+    EXPECT_EQ(site.reply(), index_heading("TECH", "ANTENNA") + crlf(want));
+}
+
+TEST(SearchReviewWhat, DosStyleDirectoryOfAnyCaseIsEnumerated) {
+    Site site("50", "NONE", "TECH data\\\r\n1000\r\n");
+    site.door();
+    site.dir().mkdir("data");
+    site.file("data/Tech1.idx", crlf({line(".100", "N0CALL", "Antenna")}));
+    site.file("data/TECH0.IDX", crlf({line(".001", "N0CALL", "Antenna")}));
+    ASSERT_EQ(site.run("WHAT ANTENNA"), 0);
+    EXPECT_EQ(site.nxt(), owner_state({".001", ".100"}));
+}
+
 // ---------------------------------------------------------------------------
 // Shown lines and list entries
 
@@ -1140,6 +1164,26 @@ TEST(SearchReviewFind, ReadListLeftByAListingFormEntryIsSearched) {
     append(want, closing_with_hint());
     EXPECT_EQ(site.reply(), crlf(want));
     EXPECT_EQ(site.nxt(), owner_state({".1A2"}));
+}
+
+TEST(SearchReviewFind, LowerCaseEntryNeverPassesTheExistsTest) {
+    TextSite site("50");
+    site.door();
+    site.file("DB/TECH.ABC", "ANTENNA\r\n");
+    site.file("U1.NXT", "USER1\r\nTECH\r\n.abc\r\n");
+    ASSERT_EQ(site.run("FIND ANTENNA"), 0);
+    EXPECT_EQ(site.reply(), no_files("ANTENNA"));
+    EXPECT_EQ(site.nxt(), "USER1\r\nTECH\r\n.abc\r\n");
+}
+
+TEST(SearchReviewFind, ReadStateFileWithOnlyTheDoorLineGivesNoMoreFound) {
+    TextSite site("50");
+    site.door();
+    site.data(1, "ANTENNA\r\n");
+    site.file("U1.NXT", "USER1\r\n");
+    ASSERT_EQ(site.run("FIND ANTENNA"), 0);
+    EXPECT_EQ(site.reply(), crlf({"No more found"}));
+    EXPECT_FALSE(site.has("U1.NXT"));
 }
 
 TEST(SearchReviewFind, LowerCaseDataFileNameIsFound) {
