@@ -45,8 +45,7 @@ std::string index_heading(const std::string& db, const std::string& search) {
 class Site {
   public:
     explicit Site(const std::string& maximum = "5", const std::string& tail = "NONE",
-                  const std::string& sections = "TECH DB/\r\n1000\r\n")
-        : db_("TECH") {
+                  const std::string& sections = "TECH DB/\r\n1000\r\n") {
         dir_.write("QUELVAN.CFG", "Test Site\r\n \r\n \r\n" + maximum + "\r\n" + tail +
                                       "\r\n" + sections + "EOF\r\n");
         dir_.mkdir("DB");
@@ -89,7 +88,6 @@ class Site {
 
   private:
     TempDir dir_;
-    std::string db_;
     RunResult last_;
 };
 
