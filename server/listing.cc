@@ -93,11 +93,15 @@ class Walk {
                 return;
             }
             const std::vector<std::string> lines = files_.read_lines(db.dir + bare);
+            // The line asked for counts as examined even when it is empty
+            // and the walk starts one line lower, so that a file entered
+            // again at the same line ends the walk.
+            const int asked = line;
             if (line >= 1 && table_entry(lines, line).empty())
                 --line;
             const int lowest = seen.visited ? seen.top + 1 : 1;
             seen.visited = true;
-            seen.top = std::max(seen.top, line);
+            seen.top = std::max(seen.top, asked);
             start_used_ = line;
             file_count_ = 0;
             for (int number = line; number >= lowest; --number) {
