@@ -928,3 +928,261 @@ TEST(ListingReview, WalkOverFullRingEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListingReview, NewestNumberWithTrailingBlankTakesLastTwoCharacters) {
+    Site site;
+    standard(site);
+    site.newest("457 \r\n");  // last two characters "7 ": start line 8
+    site.door({"TECH 1"});
+    ASSERT_EQ(site.run("LIST 2").status, 0);
+    EXPECT_EQ(site.reply(), crlf({shown(407), shown(406), kMoreLine}));
+    EXPECT_EQ(site.mor(), mor_of(457, 6, 0));
+}
+
+TEST(ListingReview, NewestNumberFileLooksInCurrentDirectoryOnly) {
+    Site site;
+    site.index(4, span(400, 457));
+    site.dir().write("DB/LASTTECH", "457\r\n");
+    site.door({"TECH 1"});
+    ASSERT_EQ(site.run("LIST").status, 0);
+    EXPECT_EQ(site.reply(), crlf({"No more found"}));
+    EXPECT_FALSE(site.dir().exists("U1.NXT"));
+    EXPECT_FALSE(site.dir().exists("U1.MOR"));
+}
+
+TEST(ListingReview, FilesAreFoundWhateverTheirCase) {
+    Site site;
+    site.dir().write("DB/tech4.idx", crlf(span(400, 457)));
+    site.dir().write("DB/Tech3.Idx", crlf(span(300, 399)));
+    site.dir().write("lasttech", "457\r\n");
+    site.door({"TECH 1"});
+    ASSERT_EQ(site.run("LIST 60").status, 0);
+    Lines reply;
+    add_shown(reply, 457, 398);
+    reply.push_back(kMoreLine);
+    EXPECT_EQ(site.reply(), crlf(reply));
+    EXPECT_EQ(site.mor(), mor_of(357, 98, 0));
+}
+
+TEST(ListingReview, IndexFileWithLinuxLineEnds) {
+    Site site;
+    std::string text;
+    for (const std::string& line : span(400, 457))
+        text += line + "\n";
+    site.dir().write("DB/TECH4.IDX", text);
+    site.newest("457\n");
+    site.door({"TECH 1"});
+    ASSERT_EQ(site.run("LIST 3").status, 0);
+    EXPECT_EQ(site.reply(), crlf({shown(457), shown(456), shown(455), kMoreLine}));
+    EXPECT_EQ(site.nxt(), nxt_of({".457", ".456", ".455"}));
+    EXPECT_EQ(site.mor(), mor_of(457, 55, 0));
+}
+
+TEST(ListingReview, SignedAndFractionalFileNumbersInShownLineAndBanner) {
+    Site site;
+    Lines lines = span(400, 457);
+    lines[55] = "X-12 K1ABC, Subject weird";  // line 56
+    lines[54] = "x4.5 K1ABC, Subject odd";    // line 55
+    site.index(4, lines);
+    site.newest("457\r\n");
+    site.door({"TECH 1    x4.5"});
+    ASSERT_EQ(site.run("LIST 4").status, 0);
+    EXPECT_EQ(site.reply(),
+              crlf({shown(457), shown(456), "-12  K1ABC, Subject weird",
+                    " ***** DOOR1 Has previously listed data up to record  4.5 *****",
+                    "4.5  K1ABC, Subject odd", kMoreLine}));
+    EXPECT_EQ(site.nxt(), nxt_of({".457", ".456", ".-12", ".4.5"}));
+    EXPECT_EQ(site.mor(), mor_of(457, 54, 2));
+}
+
+TEST(ListingReview, BannerOfNegativeFileNumberHasMinusSign) {
+    Site site;
+    Lines lines = span(400, 457);
+    lines[55] = "X-12 K1ABC, Subject weird";  // line 56
+    site.index(4, lines);
+    site.newest("457\r\n");
+    site.door({"TECH 1    X-12"});
+    ASSERT_EQ(site.run("LIST 3").status, 0);
+    EXPECT_EQ(site.reply(),
+              crlf({shown(457), shown(456),
+                    " ***** DOOR1 Has previously listed data up to record -12 *****",
+                    "-12  K1ABC, Subject weird", kMoreLine}));
+}
+
+TEST(ListingReview, CountReachedOnLastLineThenMoreFindsNothing) {
+    Site site;
+    site.index(4, span(400, 457));
+    site.newest("457\r\n");
+    site.door({"TECH 1"});
+    ASSERT_EQ(site.run("LIST 58").status, 0);
+    Lines reply;
+    add_shown(reply, 457, 400);
+    reply.push_back(kMoreLine);
+    EXPECT_EQ(site.reply(), crlf(reply));
+    EXPECT_EQ(site.mor(), mor_of(457, 0, 0));
+    ASSERT_EQ(site.run("MORE").status, 0);
+    EXPECT_EQ(site.reply(), crlf({kNoMoreLine}));
+    EXPECT_EQ(site.nxt(), nxt_of({}));
+    EXPECT_FALSE(site.dir().exists("U1.MOR"));
+}
+
+TEST(ListingReview, DoorFileWithoutRecordIsStillWrittenBackWithLineEnds) {
+    Site site;
+    standard(site);
+    site.door({"WX   3"}, false);
+    ASSERT_EQ(site.run("LIST 1").status, 0);
+    EXPECT_EQ(site.reply(), crlf({shown(457), kMoreLine}));
+    EXPECT_EQ(site.door_file(), Site::door_text({"WX   3"}));
+}
+
+TEST(ListingReview, LongDatabaseNameUsesWholeNameForFilesAndFourForRecords) {
+    TempDir dir;
+    dir.write("QUELVAN.CFG",
+              crlf({"Test bbs", " ", " ", "20", "NONE", "TECH DB/", "1000", "EOF"}));
+    dir.mkdir("DB");
+    dir.write("DB/TECHNICAL4.IDX", crlf(span(400, 457)));
+    dir.write("DB/TECH4.IDX", crlf(span(400, 410)));
+    dir.write("LASTTECHNICAL", "457\r\n");
+    dir.write("LASTTECH", "410\r\n");
+    dir.write("DOOR1.BAT", crlf({"@GOTO TECH", "TECHN1", ":TECH", "@ECHO OFF",
+                                 "QUELVAN !TECH @%1 %2 %3 %4 %5 %6 %7 %8 %9", "EXIT"}));
+    RunResult r = run_request("quelvan", "!TECHNICAL @U1 <DOOR1> *LIST 2", dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.read("U1.OUT"), crlf({shown(457), shown(456), kMoreLine}));
+    EXPECT_EQ(dir.read("U1.NXT"), crlf({"DOOR1", "TECHNICAL", ".457", ".456"}));
+    EXPECT_EQ(dir.read("U1.MOR"), crlf({"DOOR1", "TECHNICAL", " 457 ", " 56 ", " 0 "}));
+    EXPECT_EQ(dir.read("DOOR1.BAT"),
+              crlf({"@GOTO TECH", "TECHN1    .457 K1ABC, Su", ":TECH", "@ECHO OFF",
+                    "QUELVAN !TECH @%1 %2 %3 %4 %5 %6 %7 %8 %9", "EXIT"}));
+    r = run_request("quelvan", "!TECHNICAL @U1 <DOOR1> *MORE 1", dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.read("U1.OUT"), crlf({shown(455), kMoreLine}));
+}
+
+TEST(ListingReview, ShortDatabaseNameAndLinesShorterThanFour) {
+    TempDir dir;
+    dir.write("QUELVAN.CFG",
+              crlf({"Test bbs", " ", " ", "20", "NONE", "WX  DB/", "1000", "EOF"}));
+    dir.mkdir("DB");
+    dir.write("DB/WX4.IDX", crlf(span(400, 457)));
+    dir.write("LASTWX", "457\r\n");
+    dir.write("DOOR1.BAT", crlf({"@GOTO WX", "WX", "WX   1", ":WX  ", "@ECHO OFF",
+                                 "QUELVAN !WX   @%1 %2 %3 %4 %5 %6 %7 %8 %9", "EXIT"}));
+    RunResult r = run_request("quelvan", "!WX @U1 <DOOR1> *LIST 1", dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.read("U1.OUT"), crlf({shown(457), kMoreLine}));
+    EXPECT_EQ(dir.read("U1.MOR"), crlf({"DOOR1", "WX", " 457 ", " 57 ", " 0 "}));
+    EXPECT_EQ(dir.read("DOOR1.BAT"),
+              crlf({"@GOTO WX", "WX", "WX   1    .457 K1ABC, Su", ":WX  ", "@ECHO OFF",
+                    "QUELVAN !WX   @%1 %2 %3 %4 %5 %6 %7 %8 %9", "EXIT"}));
+}
+
+TEST(ListingReview, MineNoneListsEveryNonEmptyLineDownToMarker) {
+    Site site;
+    Lines lines = span(400, 457);
+    lines[54] = "";  // line 55, file 454 missing
+    site.index(4, lines);
+    site.newest("457\r\n");
+    site.door({record_with(first14(idx(450)), "W1AW")});
+    ASSERT_EQ(site.run("MINE NONE").status, 0);
+    Lines reply;
+    add_shown(reply, 457, 455);
+    add_shown(reply, 453, 451);
+    reply.push_back(banner(450));
+    reply.push_back(shown(450));
+    reply.push_back(kMoreLine);
+    EXPECT_EQ(site.reply(), crlf(reply));
+    EXPECT_EQ(site.nxt(),
+              nxt_of({".457", ".456", ".455", ".453", ".452", ".451", ".450"}));
+    EXPECT_EQ(site.mor(), mor_of(457, 51, 2));
+    EXPECT_EQ(site.door_file(), Site::door_text({record_with(first14(idx(457)))}));
+}
+
+TEST(ListingReview, MineWithWordsReplacesSearchAndFilters) {
+    Site site;
+    const std::set<int> w{456, 444};
+    site.index(4, mixed(400, 457, w));
+    site.newest("457\r\n");
+    site.door({record_with(first14(idx(300)), "K1ABC")});
+    ASSERT_EQ(site.run("MINE W1AW").status, 0);
+    EXPECT_EQ(site.reply(), crlf({shown(456, "W1AW"), shown(444, "W1AW"), kNoMoreLine}));
+    EXPECT_EQ(site.door_file(),
+              Site::door_text({record_with(first14(idx(457)), "W1AW")}));
+}
+
+TEST(ListingReview, MoreKeepsItsOwnSizeAfterMine) {
+    Site site;
+    standard(site);
+    site.door({"TECH 1                  W1AW"});
+    ASSERT_EQ(site.run("MINE").status, 0);  // empty last file: no filter
+    ASSERT_EQ(site.run("MORE 2").status, 0);
+    EXPECT_EQ(site.reply(), crlf({shown(357), shown(356), kMoreLine}));
+    EXPECT_EQ(site.mor(), mor_of(357, 56, 0));
+}
+
+TEST(ListingReview, RingOfOneFileEnds) {
+    Site site("100");  // top block 0: the walk below 0 returns to file 0
+    site.index(0, span(0, 57));
+    site.newest("57\r\n");
+    site.door({"TECH 1"});
+    RunResult r =
+        run_program("/usr/bin/timeout",
+                    {"20", program_path("quelvan"), "!TECH @U1 <DOOR1> *LIST 200"},
+                    site.dir().path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string reply = site.reply();
+    Lines expect;
+    add_shown(expect, 57, 0);
+    EXPECT_EQ(reply.substr(0, crlf(expect).size()), crlf(expect));
+    // Not one entry of the file is listed a second time.
+    EXPECT_EQ(reply.find(shown(57)), reply.rfind(shown(57)));
+    EXPECT_EQ(reply.find(shown(0) + "\r\n"), reply.rfind(shown(0) + "\r\n"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ListingReview, MineWithoutMatchInRingOfOneShortFileEnds) {
+    Site site("100");  // top block 0
+    site.index(0, span(1, 57));
+    site.newest("57\r\n");
+    site.door({record_with(first14(idx(30)), "NOTHERE")});
+    RunResult r = run_program("/usr/bin/timeout",
+                              {"20", program_path("quelvan"), "!TECH @U1 <DOOR1> *MINE"},
+                              site.dir().path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(site.reply(), crlf({"Nothing matching your search { NOTHERE } was found"}));
+    EXPECT_EQ(site.nxt(), nxt_of({}));
+    EXPECT_FALSE(site.dir().exists("U1.MOR"));
+}
+
+TEST(ListingReview, RingOfNinetyNineLineFilesEnds) {
+    Site site;
+    for (int d = 0; d <= 9; ++d)
+        site.index(d, span(d * 100, d * 100 + 98));
+    site.newest("457\r\n");
+    site.door({"TECH 1"});
+    RunResult r =
+        run_program("/usr/bin/timeout",
+                    {"20", program_path("quelvan"), "!TECH @U1 <DOOR1> *LIST 5000"},
+                    site.dir().path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string reply = site.reply();
+    // Every entry is listed once: 457 down to 400, the lower files, the top
+    // block down to file 5, then 498 down to 458.
+    Lines expect;
+    add_shown(expect, 457, 400);
+    for (int d = 3; d >= 0; --d)
+        add_shown(expect, d * 100 + 98, d * 100);
+    for (int d = 9; d >= 5; --d)
+        add_shown(expect, d * 100 + 98, d * 100);
+    add_shown(expect, 498, 458);
+    EXPECT_EQ(reply.substr(0, crlf(expect).size()), crlf(expect));
+    EXPECT_EQ(reply.find(shown(457)), reply.rfind(shown(457)));
+    EXPECT_EQ(reply.find(shown(498)), reply.rfind(shown(498)));
+}
+
+}  // namespace
