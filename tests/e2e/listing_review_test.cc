@@ -1186,3 +1186,54 @@ TEST(ListingReview, RingOfNinetyNineLineFilesEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListingReview, NewestNumberThousandNamesIndexFileZero) {
+    Site site;
+    site.index(0, span(0, 99));
+    site.index(9, span(900, 999));
+    site.newest("1000\r\n");
+    site.door({"TECH 1"});
+    ASSERT_EQ(site.run("LIST 3").status, 0);
+    EXPECT_EQ(site.reply(), crlf({shown(0), shown(999), shown(998), kMoreLine}));
+    EXPECT_EQ(site.mor(), mor_of(900, 98, 0));
+    EXPECT_EQ(site.door_file(), Site::door_text({record_with(first14(idx(0)))}));
+}
+
+TEST(ListingReview, NegativeNewestNumberExaminesNothingThenTopBlock) {
+    Site site;
+    site.index(0, span(0, 99));
+    site.index(9, span(900, 999));
+    site.newest("-5\r\n");
+    site.door({"TECH 1"});
+    ASSERT_EQ(site.run("LIST 2").status, 0);
+    EXPECT_EQ(site.reply(), crlf({shown(999), shown(998), kMoreLine}));
+    EXPECT_EQ(site.mor(), mor_of(900, 98, 0));
+    EXPECT_EQ(site.door_file(), Site::door_text({record_with(first14(idx(999)))}));
+}
+
+TEST(ListingReview, NewestNumberWithTrailingLetter) {
+    Site site;
+    site.index(0, span(0, 99));
+    site.newest("45x\r\n");  // position 45, start line from "5x": 6
+    site.door({"TECH 1"});
+    ASSERT_EQ(site.run("LIST 2").status, 0);
+    EXPECT_EQ(site.reply(), crlf({shown(5), shown(4), kMoreLine}));
+    EXPECT_EQ(site.mor(), mor_of(45, 4, 0));
+}
+
+TEST(ListingReview, EmptyIndexFileIsPassedThrough) {
+    Site site;
+    site.dir().write("DB/TECH4.IDX", "");
+    site.index(3, span(300, 399));
+    site.newest("457\r\n");
+    site.door({"TECH 1    .111 OLD"}, false);
+    ASSERT_EQ(site.run("LIST 2").status, 0);
+    EXPECT_EQ(site.reply(), crlf({shown(399), shown(398), kMoreLine}));
+    EXPECT_EQ(site.mor(), mor_of(357, 98, 0));
+    // The first line examined was an empty table position of file 4.
+    EXPECT_EQ(site.door_file(), Site::door_text({"TECH 1    .111 OLD"}));
+}
+
+}  // namespace
