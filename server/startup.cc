@@ -74,14 +74,9 @@ StartOutcome start_up(const Request& request, Env& env, Site& site) {
         files.remove(site.reply_file);
 
     ServerConfig config;
-    switch (load_config(files, site.database(), config)) {
-        case ConfigResult::Missing:
-            return StartOutcome::NotConfigured;
-        case ConfigResult::EndMarkerFirst:
-            return StartOutcome::EndMarkerFirst;
-        case ConfigResult::Loaded:
-            break;
-    }
+    ConfigResult loaded = load_config(files, site.database(), config);
+    if (loaded == ConfigResult::Missing)
+        return StartOutcome::NotConfigured;
     site.site_name = config.site_name;
     site.text_dir = config.text_dir;
     site.door_dir = config.door_dir;
@@ -89,6 +84,12 @@ StartOutcome start_up(const Request& request, Env& env, Site& site) {
     site.tail_line = config.tail_line;
     site.db_dir = config.db_dir;
     site.top_block = config.top_block;
+    if (loaded == ConfigResult::EndMarkerFirst) {
+        // The tail line has been read; the trailer is not.
+        site.reply_tail =
+            reply_tail("", site.database(), site.tail_line, config.has_tail);
+        return StartOutcome::EndMarkerFirst;
+    }
 
     std::string trailer =
         files.read_or_create(site.text_dir + "KESO" + site.database() + ".TRL");

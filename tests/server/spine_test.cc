@@ -88,7 +88,7 @@ TEST_F(ServerSite, UnrecognisedCommandsGetWhatAndTheHint) {
         EXPECT_EQ(reply(), crlf({"*** What?", "TECH ? for help", "TECH Enjoy the data"}));
     }
     run_request("quelvan", "@USER1 <USER1> *FOO", dir_.path());
-    EXPECT_EQ(reply(), crlf({"*** What?", " ? for help"}));
+    EXPECT_EQ(reply(), crlf({"*** What?", " ? for help", " Enjoy the data"}));
 }
 
 TEST_F(ServerSite, NoDoorFileMeansNoDoorIsOpen) {
@@ -109,7 +109,8 @@ TEST_F(ServerSite, MissingConfigurationIsReportedToUserAndSysop) {
 
 TEST_F(ServerSite, EndMarkerBeforeTheDatabasesSection) {
     run("HELP", "!NEWS @USER1 <USER1>");
-    EXPECT_EQ(reply(), crlf({"*** What?", "NEWS ? for help"}));
+    EXPECT_EQ(reply(), crlf({"*** What?", "NEWS ? for help", "NEWS Enjoy the data"}));
+    EXPECT_FALSE(dir_.exists("text/KESONEWS.TRL"));
 }
 
 TEST_F(ServerSite, ReplyTailFromTrailerAndTailLine) {
