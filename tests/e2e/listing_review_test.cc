@@ -1237,3 +1237,55 @@ TEST(ListingReview, EmptyIndexFileIsPassedThrough) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListingReview, DoorAndDatabaseDirectoriesOfAnyCase) {
+    TempDir dir;
+    dir.write("QUELVAN.CFG", crlf({"Test bbs", " ", "doors/", "20", "NONE",
+                                   "TECH data/tech/", "1000", "EOF"}));
+    dir.write("data/tech/TECH4.IDX", crlf(span(400, 457)));
+    dir.write("LASTTECH", "457\r\n");
+    dir.write("doors/DOOR1.BAT", Site::door_text({"TECH 1"}));
+    RunResult r = run_request("quelvan", "!TECH @U1 <DOOR1> *LIST 2", dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.read("U1.OUT"), crlf({shown(457), shown(456), kMoreLine}));
+    EXPECT_EQ(dir.read("doors/DOOR1.BAT"),
+              Site::door_text({record_with(first14(idx(457)))}));
+    std::vector<std::string> top = dir.list();
+    for (const std::string& name : top)
+        EXPECT_NE(name, "DOORS") << "a second door directory";
+    EXPECT_EQ(dir.list("doors"), (std::vector<std::string>{"DOOR1.BAT"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ListingReview, MarkerInManyLinesGivesOneBannerAtTheFirst) {
+    Site site;
+    standard(site);
+    site.door({"TECH 1    Subject 45"});
+    ASSERT_EQ(site.run("LIST 3").status, 0);
+    EXPECT_EQ(site.reply(),
+              crlf({" ***** DOOR1 Has previously listed data up to record  0 *****",
+                    shown(457), shown(456), shown(455), kMoreLine}));
+    EXPECT_EQ(site.mor(), mor_of(457, 55, 2));
+}
+
+TEST(ListingReview, MineStopsAtFirstLineWithMarkerAndSearch) {
+    Site site;
+    standard(site);
+    site.door({"TECH 1    Subject 44    Subject 4"});
+    ASSERT_EQ(site.run("MINE").status, 0);
+    Lines reply;
+    add_shown(reply, 457, 450);
+    reply.push_back(" ***** DOOR1 Has previously listed data up to record  0 *****");
+    reply.push_back(shown(449));
+    reply.push_back(kMoreLine);
+    EXPECT_EQ(site.reply(), crlf(reply));
+    EXPECT_EQ(site.mor(), mor_of(457, 49, 2));
+    EXPECT_EQ(site.door_file(), Site::door_text({"TECH 1    .457 K1ABC, SuSubject 4"}));
+}
+
+}  // namespace
