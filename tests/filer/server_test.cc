@@ -13,7 +13,7 @@ class Filed : public ::testing::Test {
         ASSERT_EQ(site.add("TECH", "G4ABC", "Dipole for 40 m", "Twenty metres a side.\n")
                       .status,
                   0);
-        ASSERT_EQ(site.add("TECH", "n0call", "Antenna notes, part 1",
+        ASSERT_EQ(site.add("TECH", "n0call", "Antenna notes, first half",
                            "Cut the radials\nto 5.1 m.\n")
                       .status,
                   0);
@@ -28,7 +28,7 @@ class Filed : public ::testing::Test {
 
     FilerSite site;
     const std::string dipole = "0      G4ABC,         Dipole for 40 m";
-    const std::string notes = "1      N0CALL,        Antenna notes, part 1";
+    const std::string notes = "1      N0CALL,        Antenna notes, first half";
 };
 
 TEST_F(Filed, WhatFindsItBySubject) {
