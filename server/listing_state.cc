@@ -1,6 +1,7 @@
 #include "server/listing_state.h"
 
 #include "common/text.h"
+#include "server/read_state.h"
 
 namespace quelvan::server {
 
@@ -16,7 +17,7 @@ std::optional<ListingState> load_listing_state(FileSystem& files, const std::str
     if (!files.exists("", path))
         return std::nullopt;
     std::vector<std::string> lines = files.read_lines(path);
-    if (lines.size() <= kResumeLine || lines[0] != door || lines[1] != database)
+    if (lines.size() <= kResumeLine || !owned_by(lines, door, database))
         return std::nullopt;
     ListingState state;
     state.position = numeric_value(lines[kPositionLine]);

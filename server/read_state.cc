@@ -4,19 +4,21 @@
 
 namespace quelvan::server {
 
+bool owned_by(const std::vector<std::string>& lines, const std::string& door,
+              const std::string& database) {
+    const std::string& first = lines.size() > 0 ? lines[0] : std::string();
+    const std::string& second = lines.size() > 1 ? lines[1] : std::string();
+    return first == door && second == database;
+}
+
 std::optional<ReadList> load_read_list(FileSystem& files, const std::string& path,
                                        const std::string& door,
                                        const std::string& database) {
     if (!files.exists("", path))
         return std::nullopt;
     auto lines = files.read_lines(path);
-    if (lines.size() < 2 || lines[0] != door || lines[1] != database) {
-        // A missing owner line reads as empty.
-        std::string first = lines.empty() ? "" : lines[0];
-        std::string second = lines.size() < 2 ? "" : lines[1];
-        if (first != door || second != database)
-            return std::nullopt;
-    }
+    if (!owned_by(lines, door, database))
+        return std::nullopt;
     ReadList list;
     for (std::size_t i = 2; i < lines.size(); ++i) {
         if (!contains(lines[i], "."))

@@ -14,6 +14,12 @@ namespace quelvan::server {
 
 constexpr std::size_t kMaxReadEntries = 100;
 
+// Whether a state file's lines (read or listing state) belong to `door`
+// and `database`: its first line is the door name and its second the
+// database name, exactly; a missing line reads as empty.
+bool owned_by(const std::vector<std::string>& lines, const std::string& door,
+              const std::string& database);
+
 struct ReadList {
     std::vector<std::string> entries;  // trailing blanks removed, at most 100
     bool reached_max = false;          // reading stopped at the 100th entry

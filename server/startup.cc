@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "server/config.h"
 #include "server/door_record.h"
+#include "server/read_state.h"
 
 namespace quelvan::server {
 
@@ -37,10 +38,7 @@ std::string trailer_text(std::string_view bytes) {
 void drop_if_stale(FileSystem& files, const std::string& name, const Site& site) {
     if (!files.exists("", name))
         return;
-    auto lines = files.read_lines(name);
-    std::string first = lines.size() > 0 ? lines[0] : "";
-    std::string second = lines.size() > 1 ? lines[1] : "";
-    if (first != site.door() || second != site.database())
+    if (!owned_by(files.read_lines(name), site.door(), site.database()))
         files.remove(name);
 }
 
