@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "common/execution_error.h"
+#include "common/fd_write.h"
 #include "common/text.h"
 
 namespace quelvan {
@@ -82,19 +83,6 @@ bool is_regular(const std::string& path) {
 bool exists_at_all(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 mode_t creation_mode() {

@@ -1,13 +1,11 @@
-// Writing whole texts to file descriptors.
+// bbshost's writes to its descriptors and to the sysop's log.
 #pragma once
 
 #include <string_view>
 
-namespace quelvan::host {
+#include "common/fd_write.h"
 
-// Writes all of `bytes` to `fd`; false when the other end is gone or the
-// write fails.
-bool write_all(int fd, std::string_view bytes);
+namespace quelvan::host {
 
 // A line of bbshost's own on the sysop's log (standard error).
 void log_line(std::string_view text);
