@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The trailer rule on the same bytes: no final line end survives, and
     // every line end inside is CR LF.
-    std::string tail = quelvan::server::reply_tail(bytes, database, config.tail_line);
+    std::string tail =
+        quelvan::server::reply_tail(bytes, database, config.tail_line, config.has_tail);
     for (std::size_t i = 0; i < tail.size(); ++i) {
         if (tail[i] == '\n')
             FUZZ_CHECK(i > 0 && tail[i - 1] == '\r');

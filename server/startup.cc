@@ -55,11 +55,6 @@ std::string reply_tail(std::string_view trailer_bytes, const std::string& databa
     return tail;
 }
 
-std::string reply_tail(std::string_view trailer_bytes, const std::string& database,
-                       const std::string& tail_line) {
-    return reply_tail(trailer_bytes, database, tail_line, !tail_line.empty());
-}
-
 StartOutcome start_up(const Request& request, Env& env, Site& site) {
     FileSystem& files = env.files;
     site.request = request;

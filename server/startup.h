@@ -22,11 +22,8 @@ StartOutcome start_up(const Request& request, Env& env, Site& site);
 // and the tail line. The trailer text is the trailer file without its
 // final line end (files of three bytes or fewer give none), with its line
 // ends written as CR LF. Without `has_tail` (line 5 is NONE) the
-// database name and its blank are left out too; the three-argument form
-// takes an empty tail line as none.
+// database name and its blank are left out too.
 std::string reply_tail(std::string_view trailer_bytes, const std::string& database,
                        const std::string& tail_line, bool has_tail);
-std::string reply_tail(std::string_view trailer_bytes, const std::string& database,
-                       const std::string& tail_line);
 
 }  // namespace quelvan::server
