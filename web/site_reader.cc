@@ -1,0 +1,177 @@
+#include "web/site_reader.h"
+
+#include "common/execution_error.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "door/config.h"
+#include "server/config.h"
+#include "server/index_files.h"
+#include "server/index_line.h"
+#include "server/search_rules.h"
+
+namespace quelvan::web {
+
+namespace {
+
+// The names of `wanted`, upper case, in order, each once.
+std::vector<std::string> wanted_names(std::string_view wanted) {
+    std::vector<std::string> names;
+    std::string word;
+    auto flush = [&] {
+        if (!word.empty()) {
+            std::string name = upper(word);
+            bool seen = false;
+            for (const auto& n : names)
+                seen = seen || n == name;
+            if (!seen)
+                names.push_back(name);
+        }
+        word.clear();
+    };
+    for (char c : wanted) {
+        if (c == ' ' || c == ',' || c == '\t')
+            flush();
+        else
+            word += c;
+    }
+    flush();
+    return names;
+}
+
+std::vector<std::string> config_lines(FileSystem& files, const char* name) {
+    if (!files.exists("", name))
+        throw ExecutionError(error::file_not_found);
+    return files.read_lines(name);
+}
+
+server::Database files_of(const SiteDatabase& db) {
+    return server::Database{db.dir, db.name};
+}
+
+}  // namespace
+
+Site read_site(FileSystem& files, std::string_view wanted) {
+    Site site;
+    std::vector<door::Database> offered;
+    std::vector<std::string> names = wanted_names(wanted);
+    // VORLEN.CFG gives the descriptions; it is needed only when it also
+    // gives the list of databases.
+    if (names.empty() || files.exists("", std::string(door::config_file_name))) {
+        door::Config door_config = door::parse_config(
+            config_lines(files, std::string(door::config_file_name).c_str()));
+        site.bbs_name = door_config.bbs_name;
+        offered = door_config.databases;
+    }
+    if (names.empty()) {
+        for (const auto& entry : offered)
+            names.push_back(std::string(trim_right(door::database_name(entry))));
+    }
+
+    std::vector<std::string> server_lines = config_lines(files, server::kConfigFile);
+    for (const auto& name : names) {
+        if (!is_plain_name(name))
+            continue;
+        server::ServerConfig config;
+        if (server::parse_config(server_lines, name, config) !=
+                server::ConfigResult::Loaded ||
+            !config.found_section)
+            continue;
+        site.site_name = config.site_name;
+        SiteDatabase db;
+        db.name = name;
+        db.dir = config.db_dir;
+        db.ring_last = server::last_in_ring(config.top_block);
+        std::size_t at = door::find_database(offered, name);
+        if (at > 0)
+            db.description = std::string(trim(from_column(offered[at - 1].line, 5)));
+        site.databases.push_back(std::move(db));
+    }
+    if (site.site_name.empty()) {
+        server::ServerConfig config;
+        server::parse_config(server_lines, "", config);
+        site.site_name = config.site_name;
+    }
+    return site;
+}
+
+std::optional<int> newest_number(FileSystem& files, const SiteDatabase& db) {
+    const std::string name = "LAST" + db.name;
+    if (!files.exists("", name))
+        return std::nullopt;
+    std::vector<std::string> lines = files.read_lines(name);
+    if (lines.empty())
+        return std::nullopt;
+    std::string_view first = trim_left(lines[0]);
+    if (first.empty() || first[0] < '0' || first[0] > '9')
+        return std::nullopt;
+    float value = numeric_value(first);
+    if (value < 0 || value > db.ring_last)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::vector<std::string> index_lines(FileSystem& files, const SiteDatabase& db,
+                                     int digit) {
+    server::Database where = files_of(db);
+    char d = static_cast<char>('0' + digit);
+    if (!files.exists(where.dir, where.index_name(d)))
+        return {};
+    return files.read_lines(where.index_path(d));
+}
+
+std::size_t index_row(int number) {
+    return server::position_of(number).line - 1;
+}
+
+std::optional<int> line_number(std::string_view line) {
+    return server::tag_number(server::tag_of(line));
+}
+
+bool is_entry(std::string_view line) {
+    return line.size() > 14;
+}
+
+bool subject_matches(std::string_view line, std::string_view search) {
+    return server::subject_match(line, search) == server::LineMatch::Yes;
+}
+
+bool from_matches(std::string_view line, std::string_view search) {
+    return server::from_match(line, search);
+}
+
+std::string_view sender_of(std::string_view line) {
+    std::size_t comma = server::first_comma(line);
+    if (comma == 0)
+        return {};
+    return trim(from_column(line.substr(0, comma - 1), 5));
+}
+
+std::string_view subject_of(std::string_view line) {
+    std::size_t comma = server::first_comma(line);
+    return trim(comma == 0 ? from_column(line, 5) : line.substr(comma));
+}
+
+std::vector<int> data_numbers(FileSystem& files, const SiteDatabase& db) {
+    std::vector<int> numbers;
+    for (const auto& found : files.find(db.dir, db.name + ".???")) {
+        if (auto number =
+                server::tag_number(std::string_view(found).substr(db.name.size())))
+            numbers.push_back(*number);
+    }
+    return numbers;
+}
+
+bool has_data(FileSystem& files, const SiteDatabase& db, int number) {
+    server::Database where = files_of(db);
+    return files.exists(where.dir, where.data_name(server::file_tag(number)));
+}
+
+std::string data_text(FileSystem& files, const SiteDatabase& db, int number) {
+    std::string text = files.read_bytes(files_of(db).data_path(server::file_tag(number)));
+    std::size_t end = text.find('\x1a');
+    if (end != std::string::npos)
+        text.resize(end);
+    return text;
+}
+
+}  // namespace quelvan::web
