@@ -221,9 +221,10 @@ class PageWriter {
                 out += "<p>Enter a word to search for.</p>\n";
             return Response{200, finish(out), {}, ""};
         }
+        // The page's entries point into the catalog's index lines.
+        Catalog catalog(context_.files, db);
         ResultPage page;
         if (auto site_words = context_.charset.from_utf8(words)) {
-            Catalog catalog(context_.files, db);
             if (request.scope == Scope::FullText)
                 page = text_search(catalog, *site_words, request.start);
             else

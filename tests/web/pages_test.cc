@@ -299,8 +299,11 @@ TEST_F(WebPages, SearchSubjectsAsWhat) {
 }
 
 TEST_F(WebPages, SearchSendersAsFrom) {
-    EXPECT_EQ(numbers(get("/TECH/search", "q=dl1abc&in=from").body),
-              (std::vector<int>{5}));
+    Response r = get("/TECH/search", "q=dl1abc&in=from");
+    EXPECT_EQ(numbers(r.body), (std::vector<int>{5}));
+    EXPECT_TRUE(has(r.body,
+                    "<td class=\"n\">5</td><td>DL1ABC</td><td class=\"s\"><a "
+                    "href=\"/cgi-bin/bbs/TECH/5\">Antenna Notes for 40 m</a>"));
     // The call sign must end right at the comma: ABC matches DL1ABC, DL1 not.
     EXPECT_EQ(numbers(get("/TECH/search", "q=ABC&in=from").body), (std::vector<int>{5}));
     EXPECT_TRUE(numbers(get("/TECH/search", "q=DL1&in=from").body).empty());
