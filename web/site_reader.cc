@@ -151,16 +151,6 @@ std::string_view subject_of(std::string_view line) {
     return trim(comma == 0 ? from_column(line, 5) : line.substr(comma));
 }
 
-std::vector<int> data_numbers(FileSystem& files, const SiteDatabase& db) {
-    std::vector<int> numbers;
-    for (const auto& found : files.find(db.dir, db.name + ".???")) {
-        if (auto number =
-                server::tag_number(std::string_view(found).substr(db.name.size())))
-            numbers.push_back(*number);
-    }
-    return numbers;
-}
-
 bool has_data(FileSystem& files, const SiteDatabase& db, int number) {
     server::Database where = files_of(db);
     return files.exists(where.dir, where.data_name(server::file_tag(number)));
@@ -172,6 +162,17 @@ std::string data_text(FileSystem& files, const SiteDatabase& db, int number) {
     if (end != std::string::npos)
         text.resize(end);
     return text;
+}
+
+std::optional<std::string> data_text_if_present(FileSystem& files, const SiteDatabase& db,
+                                                int number) {
+    try {
+        return data_text(files, db, number);
+    } catch (const ExecutionError& failure) {
+        if (failure.number() == error::file_not_found)
+            return std::nullopt;
+        throw;
+    }
 }
 
 }  // namespace quelvan::web

@@ -70,14 +70,15 @@ bool from_matches(std::string_view line, std::string_view search);
 std::string_view sender_of(std::string_view line);
 std::string_view subject_of(std::string_view line);
 
-// The numbers of the data files that exist, ascending.
-std::vector<int> data_numbers(FileSystem& files, const SiteDatabase& db);
-
 // Whether data file `number` passes the exists test.
 bool has_data(FileSystem& files, const SiteDatabase& db, int number);
 
 // The text of data file `number` as it is read out: up to a Ctrl-Z. A
 // missing file throws ExecutionError 53.
 std::string data_text(FileSystem& files, const SiteDatabase& db, int number);
+
+// The same, or nothing when the data file does not exist.
+std::optional<std::string> data_text_if_present(FileSystem& files, const SiteDatabase& db,
+                                                int number);
 
 }  // namespace quelvan::web
