@@ -47,6 +47,10 @@ std::string plain_decimal(float value);
 // "?", no NUL or other control character.
 bool is_plain_name(std::string_view name);
 
+// The non-empty words among `count` words from `words`, joined by single
+// blanks: how argument words become one search string.
+std::string join_words(const std::string* words, std::size_t count);
+
 // True when `text` holds `part` anywhere (an empty part is always held).
 bool contains(std::string_view text, std::string_view part);
 

@@ -67,7 +67,7 @@ void fill_site(MemoryFiles& files) {
 int run_request(MemoryFiles& files, std::string_view tail) {
     FixedClock clock(LocalTime{2024, 5, 17, 14, 3, 9});
     QuietConsole console;
-    server::Env env{files, clock, console};
+    Env env{files, clock, console};
     return server::run_server(tail, env);
 }
 
