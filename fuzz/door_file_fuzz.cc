@@ -135,10 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view tail =
         second == std::string_view::npos ? std::string_view() : input.substr(second + 1);
 
-    quelvan::door::Config config;
+    quelvan::formats::VorlenConfig config;
     try {
-        config =
-            quelvan::door::parse_config(quelvan::FileSystem::split_lines(config_bytes));
+        config = quelvan::formats::parse_vorlen_config(
+            quelvan::FileSystem::split_lines(config_bytes));
     } catch (const quelvan::ExecutionError&) {
         return 0;
     }

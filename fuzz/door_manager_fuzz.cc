@@ -26,11 +26,8 @@ const char* const kCommands[] = {
     "@U <U> *GOTO NONE", "@U <U> *GOTO TECHNICAL A B C D E F",
 };
 
-class QuietConsole : public quelvan::Console {
-  public:
-    void bell() override {}
-    void line(std::string_view) override {}
-};
+// What the programs write to the console is not looked at.
+using QuietConsole = quelvan::RecordingConsole;
 
 std::string crlf(std::initializer_list<std::string_view> lines) {
     std::string text;

@@ -19,11 +19,8 @@ std::string crlf(std::initializer_list<std::string_view> lines) {
     return text;
 }
 
-class QuietConsole : public Console {
-  public:
-    void bell() override {}
-    void line(std::string_view) override {}
-};
+// What the programs write to the console is not looked at.
+using QuietConsole = RecordingConsole;
 
 // Every line end of a file the server wrote is CR LF. The no-door
 // section's last line is the only exception, and only the door manager
