@@ -28,9 +28,27 @@ iconv_t open_converter(const char* to, const char* from) {
     return converter;
 }
 
-// Converts all of `in`; a byte that cannot be converted is replaced by "?"
-// and skipped. The state is reset first, so no call depends on another.
-std::string convert(iconv_t converter, std::string_view in) {
+// How many bytes the character at the start of `text` takes, taken as
+// UTF-8: its whole sequence when it is one, else 1.
+std::size_t utf8_length(const char* text, std::size_t left) {
+    unsigned char lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = lead >= 0xF0 && lead <= 0xF7   ? 4
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xC0 && lead <= 0xDF ? 2
+                                                        : 1;
+    if (length > left)
+        return 1;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            return 1;
+    }
+    return length;
+}
+
+// Converts all of `in`; a character that cannot be converted is replaced
+// by "?" and skipped (a whole UTF-8 sequence when `from_utf8`). The state
+// is reset first, so no call depends on another.
+std::string convert(iconv_t converter, std::string_view in, bool from_utf8) {
     ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
     std::string out;
     char buffer[1024];
@@ -47,8 +65,9 @@ std::string convert(iconv_t converter, std::string_view in) {
             continue;
         // EILSEQ, or EINVAL for a sequence cut off at the end.
         out += '?';
-        ++from;
-        --left;
+        std::size_t skip = from_utf8 ? utf8_length(from, left) : 1;
+        from += skip;
+        left -= skip;
         ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
     }
     return out;
@@ -88,13 +107,13 @@ Charset::~Charset() = default;
 std::string Charset::to_user(std::string_view stored) const {
     if (!converters_)
         return std::string(stored);
-    return convert(converters_->to_user, stored);
+    return convert(converters_->to_user, stored, false);
 }
 
 std::string Charset::from_user(std::string_view typed) const {
     if (!converters_)
         return std::string(typed);
-    return convert(converters_->from_user, typed);
+    return convert(converters_->from_user, typed, true);
 }
 
 }  // namespace quelvan::host
