@@ -159,6 +159,10 @@ std::string plain_decimal(float value) {
     return text[0] == ' ' ? text.substr(1) : text;
 }
 
+std::string_view text_before_eof(std::string_view bytes) {
+    return bytes.substr(0, bytes.find('\x1a'));
+}
+
 bool contains(std::string_view text, std::string_view part) {
     if (part.empty())
         return true;

@@ -21,9 +21,10 @@ std::optional<float> text_search(const Site& site, Env& env, ReplyWriter& reply,
         const std::string name = db.name + entry;
         if (!files.exists(db.dir, name))
             continue;
-        // The whole file, its last byte included: a word at the very end of
-        // a file without a final line end is found too.
-        if (!contains(upper(files.read_bytes(db.dir + name)), search))
+        // The text that READ shows: up to the first Ctrl-Z, its last byte
+        // included, so a word at the very end of a file without a final
+        // line end is found, and nothing after a Ctrl-Z is.
+        if (!contains(upper(text_before_eof(files.read_bytes(db.dir + name))), search))
             continue;
         ++found;
         if (!read_list)
