@@ -47,6 +47,14 @@ std::string plain_decimal(float value);
 // "?", no NUL or other control character.
 bool is_plain_name(std::string_view name);
 
+// A file's text as a reader sees it: everything before its first Ctrl-Z
+// (the DOS end-of-file mark), or all of it when it holds none.
+std::string_view text_before_eof(std::string_view bytes);
+
+// The non-empty words among `count` words from `words`, joined by single
+// blanks: how argument words become one search string.
+std::string join_words(const std::string* words, std::size_t count);
+
 // True when `text` holds `part` anywhere (an empty part is always held).
 bool contains(std::string_view text, std::string_view part);
 

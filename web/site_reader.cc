@@ -3,11 +3,11 @@
 #include "common/execution_error.h"
 #include "common/files.h"
 #include "common/text.h"
-#include "door/config.h"
-#include "server/config.h"
-#include "server/index_files.h"
-#include "server/index_line.h"
-#include "server/search_rules.h"
+#include "formats/index_file.h"
+#include "formats/index_line.h"
+#include "formats/newest_number.h"
+#include "formats/quelvan_config.h"
+#include "formats/vorlen_config.h"
 
 namespace quelvan::web {
 
@@ -44,75 +44,76 @@ std::vector<std::string> config_lines(FileSystem& files, const char* name) {
     return files.read_lines(name);
 }
 
-server::Database files_of(const SiteDatabase& db) {
-    return server::Database{db.dir, db.name};
+formats::Database files_of(const SiteDatabase& db) {
+    return formats::Database{db.dir, db.name};
 }
 
 }  // namespace
 
 Site read_site(FileSystem& files, std::string_view wanted) {
     Site site;
-    std::vector<door::Database> offered;
+    std::vector<formats::OfferedDatabase> offered;
     std::vector<std::string> names = wanted_names(wanted);
     // VORLEN.CFG gives the descriptions; it is needed only when it also
     // gives the list of databases.
-    if (names.empty() || files.exists("", std::string(door::config_file_name))) {
-        door::Config door_config = door::parse_config(
-            config_lines(files, std::string(door::config_file_name).c_str()));
+    const std::string vorlen_file(formats::kVorlenConfigFile);
+    if (names.empty() || files.exists("", vorlen_file)) {
+        formats::VorlenConfig door_config =
+            formats::parse_vorlen_config(config_lines(files, vorlen_file.c_str()));
         site.bbs_name = door_config.bbs_name;
         offered = door_config.databases;
     }
     if (names.empty()) {
         for (const auto& entry : offered)
-            names.push_back(std::string(trim_right(door::database_name(entry))));
+            names.push_back(std::string(trim_right(formats::database_name(entry))));
     }
 
-    std::vector<std::string> server_lines = config_lines(files, server::kConfigFile);
+    std::vector<std::string> server_lines =
+        config_lines(files, formats::kQuelvanConfigFile);
     for (const auto& name : names) {
         if (!is_plain_name(name))
             continue;
-        server::ServerConfig config;
-        if (server::parse_config(server_lines, name, config) !=
-                server::ConfigResult::Loaded ||
+        formats::QuelvanConfig config;
+        if (formats::parse_quelvan_config(server_lines, name, config) !=
+                formats::QuelvanConfigResult::Loaded ||
             !config.found_section)
             continue;
         site.site_name = config.site_name;
         SiteDatabase db;
         db.name = name;
         db.dir = config.db_dir;
-        db.ring_last = server::last_in_ring(config.top_block);
-        std::size_t at = door::find_database(offered, name);
+        db.ring_last = formats::last_in_ring(config.top_block);
+        std::size_t at = formats::find_database(offered, name);
         if (at > 0)
             db.description = std::string(trim(from_column(offered[at - 1].line, 5)));
         site.databases.push_back(std::move(db));
     }
     if (site.site_name.empty()) {
-        server::ServerConfig config;
-        server::parse_config(server_lines, "", config);
+        formats::QuelvanConfig config;
+        formats::parse_quelvan_config(server_lines, "", config);
         site.site_name = config.site_name;
     }
     return site;
 }
 
 std::optional<int> newest_number(FileSystem& files, const SiteDatabase& db) {
-    const std::string name = "LAST" + db.name;
+    const std::string name = formats::newest_file_name(db.name);
     if (!files.exists("", name))
         return std::nullopt;
     std::vector<std::string> lines = files.read_lines(name);
     if (lines.empty())
         return std::nullopt;
-    std::string_view first = trim_left(lines[0]);
-    if (first.empty() || first[0] < '0' || first[0] > '9')
+    // Only a line that plainly names a file of the ring: the listings' any
+    // text would make a start that the view could not link to.
+    std::optional<int> number = formats::newest_file_number(lines[0]);
+    if (!number || *number > db.ring_last)
         return std::nullopt;
-    float value = numeric_value(first);
-    if (value < 0 || value > db.ring_last)
-        return std::nullopt;
-    return static_cast<int>(value);
+    return number;
 }
 
 std::vector<std::string> index_lines(FileSystem& files, const SiteDatabase& db,
                                      int digit) {
-    server::Database where = files_of(db);
+    formats::Database where = files_of(db);
     char d = static_cast<char>('0' + digit);
     if (!files.exists(where.dir, where.index_name(d)))
         return {};
@@ -120,44 +121,48 @@ std::vector<std::string> index_lines(FileSystem& files, const SiteDatabase& db,
 }
 
 std::size_t index_row(int number) {
-    return server::position_of(number).line - 1;
+    return formats::position_of(number).line - 1;
 }
 
 std::optional<int> line_number(std::string_view line) {
-    return server::tag_number(server::tag_of(line));
+    return formats::tag_number(formats::tag_of(line));
 }
 
 bool is_entry(std::string_view line) {
     return line.size() > 14;
 }
 
+// The server's WHAT and FROM rules over the parts of the index line; the
+// web tests hold the two views to the same results.
 bool subject_matches(std::string_view line, std::string_view search) {
-    return server::subject_match(line, search) == server::LineMatch::Yes;
+    return formats::first_comma(line) != 0 &&
+           contains(upper(formats::subject_part(line)), upper(search));
 }
 
 bool from_matches(std::string_view line, std::string_view search) {
-    return server::from_match(line, search);
+    return contains(formats::from_part(line), upper(search) + ",");
 }
 
 std::string_view sender_of(std::string_view line) {
-    std::size_t comma = server::first_comma(line);
+    std::size_t comma = formats::first_comma(line);
     if (comma == 0)
         return {};
     return trim(from_column(line.substr(0, comma - 1), 5));
 }
 
 std::string_view subject_of(std::string_view line) {
-    std::size_t comma = server::first_comma(line);
+    std::size_t comma = formats::first_comma(line);
     return trim(comma == 0 ? from_column(line, 5) : line.substr(comma));
 }
 
 bool has_data(FileSystem& files, const SiteDatabase& db, int number) {
-    server::Database where = files_of(db);
-    return files.exists(where.dir, where.data_name(server::file_tag(number)));
+    formats::Database where = files_of(db);
+    return files.exists(where.dir, where.data_name(formats::file_tag(number)));
 }
 
 std::string data_text(FileSystem& files, const SiteDatabase& db, int number) {
-    std::string text = files.read_bytes(files_of(db).data_path(server::file_tag(number)));
+    std::string text =
+        files.read_bytes(files_of(db).data_path(formats::file_tag(number)));
     std::size_t end = text.find('\x1a');
     if (end != std::string::npos)
         text.resize(end);

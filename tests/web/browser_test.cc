@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "tests/web/web_fixture.h"
+#include "web_fixture.h"
 
 namespace quelvan::web {
 namespace {

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "common/text.h"
-#include "tests/web/web_fixture.h"
+#include "web_fixture.h"
 
 namespace quelvan::web {
 namespace {
