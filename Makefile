@@ -44,7 +44,7 @@ install: build
 	cmake --install $(BUILD)
 
 format:
-	find common server door host filer web tests fuzz bench -name '*.cc' -o -name '*.h' | xargs clang-format -i
+	find common formats server door host filer web tests fuzz bench -name '*.cc' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
