@@ -9,7 +9,17 @@
 
 namespace quelvan::web {
 
-Response respond(const CgiInput& input, FileSystem& files, const WebSettings& settings) {
+namespace {
+
+// The log line stays one line whatever the request held.
+Response one_line_log(Response response) {
+    for (char& c : response.log_line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return response;
+}
+
+Response answer(const CgiInput& input, FileSystem& files, const WebSettings& settings) {
     ParsedRequest parsed = parse_request(input);
     if (parsed.refusal)
         return error_page(parsed.refusal->status,
@@ -36,6 +46,12 @@ Response respond(const CgiInput& input, FileSystem& files, const WebSettings& se
     } catch (const std::bad_alloc&) {
         return error_page(500, "out of memory", input.script_name);
     }
+}
+
+}  // namespace
+
+Response respond(const CgiInput& input, FileSystem& files, const WebSettings& settings) {
+    return one_line_log(answer(input, files, settings));
 }
 
 }  // namespace quelvan::web

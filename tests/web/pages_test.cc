@@ -370,7 +370,25 @@ TEST_F(WebPages, ListPageOfTwentyLongEntriesIsSmall) {
     EXPECT_LT(r.body.size(), 10u * 1024);
 }
 
+TEST_F(WebPages, TheScriptNameIsEscapedInEveryLink) {
+    Response r =
+        respond(CgiInput{"GET", "", "/TECH", "/a\"><script>x&"}, *files_, settings_);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_FALSE(has(r.body, "<script>"));
+    EXPECT_TRUE(has(r.body, "href=\"/a&quot;&gt;&lt;script&gt;x&amp;/TECH/24\""));
+    Response refused =
+        respond(CgiInput{"GET", "", "/NOPE", "/a\"><script>"}, *files_, settings_);
+    EXPECT_EQ(refused.status, 404);
+    EXPECT_FALSE(has(refused.body, "<script>"));
+}
+
 TEST_F(WebPages, FailuresGiveAnErrorPageAndALogLine) {
+    // One line in the log, whatever the request held.
+    Response forged = get("/TECH/1\nquelvan-web: 200 fine", "");
+    EXPECT_EQ(forged.status, 404);
+    EXPECT_EQ(forged.log_line.find('\n'), std::string::npos);
+    EXPECT_NE(forged.log_line.find("?quelvan-web: 200 fine"), std::string::npos);
+
     Response refused = get("/TECH", "start=x");
     EXPECT_EQ(refused.status, 400);
     EXPECT_NE(refused.log_line.find("start"), std::string::npos);
