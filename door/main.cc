@@ -4,7 +4,7 @@
 
 #include "common/console.h"
 #include "common/execution_error.h"
-#include "common/files.h"
+#include "common/posix_files.h"
 #include "common/request_line.h"
 #include "door/banner.h"
 #include "door/door_manager.h"

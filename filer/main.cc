@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "common/files.h"
+#include "common/posix_files.h"
 #include "filer/filer.h"
 
 int main(int argc, char** argv) {

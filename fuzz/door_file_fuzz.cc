@@ -17,7 +17,7 @@
 #include "door/config.h"
 #include "door/door_file.h"
 #include "fuzz/check.h"
-#include "fuzz/memory_files.h"
+#include "fakes/memory_files.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ std::vector<std::string> records_of(const DoorFile& door) {
 // Writes the text through the file layer and reads it back as the
 // programs do.
 DoorFile write_and_read(const std::string& text, const std::vector<Database>& table) {
-    quelvan::fuzz::MemoryFiles files;
+    quelvan::fakes::MemoryFiles files;
     quelvan::door::write_door_file(files, "DOORS/U.BAT", text);
     DoorFile door = quelvan::door::read_door_file(files, "DOORS/", "U", table);
     FUZZ_CHECK(door.present);

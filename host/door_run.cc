@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "common/execution_error.h"
-#include "common/files.h"
+#include "common/posix_files.h"
 #include "host/fd_io.h"
 #include "host/host_error.h"
 #include "host/program_lookup.h"

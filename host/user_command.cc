@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "common/execution_error.h"
+#include "common/posix_files.h"
 #include "host/door_run.h"
 #include "host/fd_io.h"
 #include "host/host_error.h"

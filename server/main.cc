@@ -5,7 +5,7 @@
 
 #include "common/clock.h"
 #include "common/console.h"
-#include "common/files.h"
+#include "common/posix_files.h"
 #include "common/request_line.h"
 #include "server/help.h"
 #include "server/server.h"

@@ -10,7 +10,8 @@
 #include <memory>
 #include <sstream>
 
-#include "common/files.h"
+#include "common/posix_files.h"
+#include "fakes/faulty_files.h"
 #include "filer/check.h"
 #include "filer/database.h"
 #include "filer/filer.h"
@@ -95,7 +96,7 @@ Outcome run_failing_at(const FilerSite& site, long fail_at,
                        const std::vector<std::string>& args, const std::string& input) {
     InDirectory here(site.dir.path());
     auto posix = make_posix_file_system();
-    FaultyFileSystem faulty(*posix, fail_at, ENOSPC);
+    fakes::FaultyFileSystem faulty(*posix, fail_at, ENOSPC);
     std::istringstream in(input);
     std::ostringstream out, err;
     filer::Env env{faulty, in, out, err};
