@@ -249,8 +249,9 @@ class PosixFileSystem : public FileSystem {
 
     std::vector<std::string> find(std::string_view prefix,
                                   std::string_view pattern) override {
-        auto [dir, name_pattern] =
+        auto [dir, bare_pattern] =
             split_path(normalize(std::string(prefix) + std::string(pattern)));
+        const std::string name_pattern = bare_pattern;
         std::string real_dir = resolve_dir(dir);
         std::vector<std::string> names;
         for_each_entry(real_dir, [&](const std::string& entry) {

@@ -16,8 +16,8 @@
 #include "common/text.h"
 #include "door/config.h"
 #include "door/door_file.h"
-#include "fuzz/check.h"
 #include "fakes/memory_files.h"
+#include "fuzz/check.h"
 
 namespace {
 
@@ -45,6 +45,7 @@ std::vector<std::string> records_of(const DoorFile& door) {
 // programs do.
 DoorFile write_and_read(const std::string& text, const std::vector<Database>& table) {
     quelvan::fakes::MemoryFiles files;
+    files.dirs.insert("DOORS");  // as on a real site, the door directory is there
     quelvan::door::write_door_file(files, "DOORS/U.BAT", text);
     DoorFile door = quelvan::door::read_door_file(files, "DOORS/", "U", table);
     FUZZ_CHECK(door.present);
