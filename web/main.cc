@@ -12,6 +12,7 @@
 
 #include "common/fd_write.h"
 #include "common/files.h"
+#include "common/posix_files.h"
 #include "web/cgi.h"
 #include "web/pages.h"
 

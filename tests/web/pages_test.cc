@@ -12,6 +12,7 @@
 #include <regex>
 
 #include "common/files.h"
+#include "common/posix_files.h"
 #include "support/site_dir.h"
 #include "web/cgi.h"
 
