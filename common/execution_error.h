@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/exit_status.h"
+
 namespace quelvan {
 
 class Console;
@@ -56,12 +58,5 @@ std::string error_log_record(std::string_view program, int number,
 // exit status for the run (1).
 int handle_execution_error(std::string_view program, const ExecutionError& failure,
                            FileSystem& files, Console& console);
-
-// Exit statuses of every program.
-namespace exit_status {
-constexpr int ok = 0;
-constexpr int execution_error = 1;
-constexpr int incomplete_request = 2;
-}  // namespace exit_status
 
 }  // namespace quelvan

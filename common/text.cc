@@ -183,4 +183,16 @@ bool is_plain_name(std::string_view name) {
     return true;
 }
 
+std::string join_words(const std::string* words, std::size_t count) {
+    std::string joined;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (words[i].empty())
+            continue;
+        if (!joined.empty())
+            joined += ' ';
+        joined += words[i];
+    }
+    return joined;
+}
+
 }  // namespace quelvan

@@ -54,6 +54,10 @@ bool is_plain_name(std::string_view name);
 // (the DOS end-of-file mark), or all of it when it holds none.
 std::string_view text_before_eof(std::string_view bytes);
 
+// The non-empty words among `count` words from `words`, joined by single
+// blanks: how argument words become one search string.
+std::string join_words(const std::string* words, std::size_t count);
+
 // True when `text` holds `part` anywhere (an empty part is always held).
 bool contains(std::string_view text, std::string_view part);
 

@@ -19,11 +19,8 @@ std::string crlf(std::initializer_list<std::string_view> lines) {
     return text;
 }
 
-class QuietConsole : public Console {
-  public:
-    void bell() override {}
-    void line(std::string_view) override {}
-};
+// What the programs write to the console is not looked at.
+using QuietConsole = RecordingConsole;
 
 // Every line end of a file the server wrote is CR LF. The no-door
 // section's last line is the only exception, and only the door manager
@@ -67,7 +64,7 @@ void fill_site(MemoryFiles& files) {
 int run_request(MemoryFiles& files, std::string_view tail) {
     FixedClock clock(LocalTime{2024, 5, 17, 14, 3, 9});
     QuietConsole console;
-    server::Env env{files, clock, console};
+    Env env{files, clock, console};
     return server::run_server(tail, env);
 }
 

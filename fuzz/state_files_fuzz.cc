@@ -11,11 +11,11 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "formats/listing_state.h"
+#include "formats/read_state.h"
 #include "fuzz/check.h"
 #include "fuzz/memory_files.h"
 #include "fuzz/memory_site.h"
-#include "server/listing_state.h"
-#include "server/read_state.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ constexpr std::size_t count(const T (&)[N]) {
 }
 
 void check_readers(quelvan::fuzz::MemoryFiles& files) {
-    using namespace quelvan::server;
+    using namespace quelvan::formats;
     if (auto list = load_read_list(files, "U.NXT", "U", "TECH")) {
         FUZZ_CHECK(list->entries.size() <= kMaxReadEntries);
         FUZZ_CHECK(!list->reached_max || list->entries.size() == kMaxReadEntries);

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "common/execution_error.h"
+#include "formats/door_file.h"
+#include "formats/vorlen_config.h"
 #include "host/door_run.h"
 #include "host/fd_io.h"
 #include "host/host_error.h"
@@ -68,7 +70,7 @@ void enter_site(const std::string& dir) {
 std::optional<std::string> site_door_directory(FileSystem& files) {
     if (!files.exists("", config_file))
         return std::nullopt;
-    return door_directory(files.read_lines(config_file));
+    return formats::host_door_directory(files.read_lines(config_file));
 }
 
 std::optional<std::string> door_file_of(FileSystem& files, const std::string& call) {
@@ -83,7 +85,7 @@ std::string current_database(const std::string& call) {
     try {
         auto files = make_posix_file_system();
         auto path = door_file_of(*files, call);
-        return path ? open_database(files->read_lines(*path)) : "NONE";
+        return path ? formats::goto_target(files->read_lines(*path)) : "NONE";
     } catch (const ExecutionError&) {
         return "NONE";
     }

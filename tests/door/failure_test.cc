@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/env.h"
 #include "common/files.h"
 #include "door/door_manager.h"
 #include "door_site.h"
@@ -47,7 +48,9 @@ Outcome run_failing(const DoorSite& site, std::string_view request, long fail_at
     auto real = make_posix_file_system();
     FaultyFileSystem files(*real, fail_at, errno_value);
     RecordingConsole console;
-    const int status = door::run_door_manager(request, files, console);
+    FixedClock clock(LocalTime{2024, 5, 17, 14, 3, 9});
+    Env env{files, clock, console};
+    const int status = door::run_door_manager(request, env);
     return {status, files.fired(), files.operations() < fail_at, console.lines};
 }
 

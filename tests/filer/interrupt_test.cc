@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 
+#include "common/clock.h"
+#include "common/console.h"
+#include "common/env.h"
 #include "common/files.h"
 #include "filer/check.h"
 #include "filer/database.h"
@@ -96,13 +98,15 @@ Outcome run_failing_at(const FilerSite& site, long fail_at,
     InDirectory here(site.dir.path());
     auto posix = make_posix_file_system();
     FaultyFileSystem faulty(*posix, fail_at, ENOSPC);
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    filer::Env env{faulty, in, out, err};
+    RecordingConsole console;
+    console.input = input;
+    FixedClock clock(LocalTime{2024, 5, 17, 14, 3, 9});
+    Env env{faulty, clock, console};
     int status = filer::run_filer(args, env);
     if (faulty.fired()) {
-        EXPECT_NE(err.str().find("Disk full (error 61)"), std::string::npos) << err.str();
-        EXPECT_EQ(out.str(), "");
+        EXPECT_NE(console.errors.find("Disk full (error 61)"), std::string::npos)
+            << console.errors;
+        EXPECT_EQ(console.output, "");
     }
     return {status, faulty.fired(), faulty.operations()};
 }

@@ -1,8 +1,8 @@
-#include "server/read_state.h"
+#include "formats/read_state.h"
 
 #include "common/text.h"
 
-namespace quelvan::server {
+namespace quelvan::formats {
 
 bool owned_by(const std::vector<std::string>& lines, const std::string& door,
               const std::string& database) {
@@ -48,4 +48,4 @@ void ReadListWriter::close() {
         out_->close();
 }
 
-}  // namespace quelvan::server
+}  // namespace quelvan::formats

@@ -10,10 +10,10 @@
 #include "common/console.h"
 #include "common/files.h"
 
-namespace quelvan::door {
+namespace quelvan::formats {
 
 // One database that the door manager offers.
-struct Database {
+struct OfferedDatabase {
     // As INFO lists it: leading blanks removed, the first four characters in
     // upper case, the description as the sysop wrote it.
     std::string line;
@@ -23,18 +23,18 @@ struct Database {
 
 // The database's name: the first four characters of its line, filled with
 // blanks to four.
-std::string database_name(const Database& database);
+std::string database_name(const OfferedDatabase& database);
 
 // The table holds this many databases; further entries of VORLEN.CFG are
 // not offered.
-inline constexpr std::size_t max_databases = 25;
+inline constexpr std::size_t kMaxDatabases = 25;
 
-inline constexpr std::string_view config_file_name = "VORLEN.CFG";
+inline constexpr std::string_view kVorlenConfigFile = "VORLEN.CFG";
 
-struct Config {
+struct VorlenConfig {
     std::string bbs_name;  // upper case, trimmed
     std::string door_dir;  // upper case, trimmed; a prefix of file names
-    std::vector<Database> databases;
+    std::vector<OfferedDatabase> databases;
     // VORLEN.CFG listed more databases than the table holds; the rest of the
     // file was not read.
     bool table_full = false;
@@ -43,15 +43,24 @@ struct Config {
 // Parses the lines of VORLEN.CFG. A file that ends where a setting line or
 // a launch command must stand throws ExecutionError 62; a database line of
 // blanks only throws ExecutionError 5.
-Config parse_config(const std::vector<std::string>& lines);
+VorlenConfig parse_vorlen_config(const std::vector<std::string>& lines);
 
 // Reads VORLEN.CFG from the current directory. When it is missing, sounds
 // the bell, tells the sysop on the console and returns nothing.
-std::optional<Config> read_config(FileSystem& files, Console& console);
+std::optional<VorlenConfig> read_vorlen_config(FileSystem& files, Console& console);
 
 // The table position (counted from 1) of the first database whose name
 // equals the word's first four characters filled with blanks to four; 0
 // when none does. An empty word names no database.
-std::size_t find_database(const std::vector<Database>& table, std::string_view word);
+std::size_t find_database(const std::vector<OfferedDatabase>& table,
+                          std::string_view word);
 
-}  // namespace quelvan::door
+// The door directory as bbshost takes it from the lines of VORLEN.CFG: the
+// same setting line the door manager reads (the second non-empty one,
+// upper case, blanks around it removed), with backslashes taken as "/"
+// because bbshost hands the directory on in paths of its own. Nothing when
+// the file has fewer than two non-empty lines: bbshost reports a site that
+// is not set up where the door manager stops with error 62.
+std::optional<std::string> host_door_directory(const std::vector<std::string>& lines);
+
+}  // namespace quelvan::formats

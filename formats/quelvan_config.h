@@ -9,9 +9,9 @@ namespace quelvan {
 class FileSystem;
 }
 
-namespace quelvan::server {
+namespace quelvan::formats {
 
-struct ServerConfig {
+struct QuelvanConfig {
     std::string site_name;  // line 1, upper case, trimmed
     std::string text_dir;   // line 2, upper case, trimmed
     std::string door_dir;   // line 3, upper case, trimmed
@@ -24,22 +24,23 @@ struct ServerConfig {
     bool found_section = false;
 };
 
-enum class ConfigResult { Loaded, Missing, EndMarkerFirst };
+enum class QuelvanConfigResult { Loaded, Missing, EndMarkerFirst };
 
-constexpr const char* kConfigFile = "QUELVAN.CFG";
+constexpr const char* kQuelvanConfigFile = "QUELVAN.CFG";
 
 // Reads QUELVAN.CFG from the current directory for `database`. A file
 // that ends before its fifth line, or a key line that is the last line,
 // throws error 62 (input past end of file).
-ConfigResult load_config(FileSystem& files, std::string_view database,
-                         ServerConfig& config);
+QuelvanConfigResult load_quelvan_config(FileSystem& files, std::string_view database,
+                                        QuelvanConfig& config);
 
 // The same, on the file's lines (for tests and for the filer).
-ConfigResult parse_config(const std::vector<std::string>& lines,
-                          std::string_view database, ServerConfig& config);
+QuelvanConfigResult parse_quelvan_config(const std::vector<std::string>& lines,
+                                         std::string_view database,
+                                         QuelvanConfig& config);
 
 // The top block of a capacity line: "1000" gives 900; any other text the
 // value of its first character followed by "00", less 100, at least 0.
 float top_block_of(std::string_view capacity_line);
 
-}  // namespace quelvan::server
+}  // namespace quelvan::formats

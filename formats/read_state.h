@@ -10,7 +10,7 @@
 
 #include "common/files.h"
 
-namespace quelvan::server {
+namespace quelvan::formats {
 
 constexpr std::size_t kMaxReadEntries = 100;
 
@@ -44,4 +44,4 @@ class ReadListWriter {
     std::unique_ptr<OutputFile> out_;
 };
 
-}  // namespace quelvan::server
+}  // namespace quelvan::formats

@@ -1,5 +1,5 @@
 // Reading VORLEN.CFG into the settings and the database table.
-#include "door/config.h"
+#include "formats/vorlen_config.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "common/execution_error.h"
 
-namespace quelvan::door {
+namespace quelvan::formats {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -115,7 +115,7 @@ const ConfigCase config_cases[] = {
 TEST(ConfigTest, ReadsSettingsAndTable) {
     for (const auto& c : config_cases) {
         SCOPED_TRACE(c.what);
-        const Config config = parse_config(c.lines);
+        const VorlenConfig config = parse_vorlen_config(c.lines);
         EXPECT_EQ(config.bbs_name, c.bbs_name);
         EXPECT_EQ(config.door_dir, c.door_dir);
         Lines database_lines, launches;
@@ -157,7 +157,7 @@ TEST(ConfigTest, FaultyFilesEndTheRun) {
     for (const auto& c : failure_cases) {
         SCOPED_TRACE(c.what);
         try {
-            parse_config(c.lines);
+            parse_vorlen_config(c.lines);
             ADD_FAILURE() << "no execution error";
         } catch (const ExecutionError& failure) {
             EXPECT_EQ(failure.number(), c.error);
@@ -175,7 +175,7 @@ Lines config_with_databases(int count) {
 }
 
 TEST(ConfigTest, TableHoldsTwentyFiveDatabases) {
-    const Config full = parse_config(config_with_databases(25));
+    const VorlenConfig full = parse_vorlen_config(config_with_databases(25));
     EXPECT_EQ(full.databases.size(), 25u);
     EXPECT_FALSE(full.table_full);
 
@@ -183,18 +183,18 @@ TEST(ConfigTest, TableHoldsTwentyFiveDatabases) {
     // What follows the 25th entry is not read, so a broken last entry there
     // does not end the run.
     lines.push_back("BROKEN");
-    const Config cut = parse_config(lines);
+    const VorlenConfig cut = parse_vorlen_config(lines);
     ASSERT_EQ(cut.databases.size(), 25u);
     EXPECT_EQ(cut.databases.back().line, "D125 database 25");
     EXPECT_TRUE(cut.table_full);
 }
 
 TEST(ConfigTest, FindDatabaseComparesFourCharacters) {
-    const std::vector<Database> table = {{"TECH  Technical", "QUELVAN"},
-                                         {"WX  Weather", "QUELVAN"},
-                                         {"WEAT  Weather archive", "QUELVAN"},
-                                         {"TECHNICAL again", "QUELVAN"},
-                                         {"AB", "QUELVAN"}};
+    const std::vector<OfferedDatabase> table = {{"TECH  Technical", "QUELVAN"},
+                                                {"WX  Weather", "QUELVAN"},
+                                                {"WEAT  Weather archive", "QUELVAN"},
+                                                {"TECHNICAL again", "QUELVAN"},
+                                                {"AB", "QUELVAN"}};
     struct {
         const char* word;
         std::size_t position;
@@ -211,4 +211,4 @@ TEST(ConfigTest, FindDatabaseComparesFourCharacters) {
 }
 
 }  // namespace
-}  // namespace quelvan::door
+}  // namespace quelvan::formats

@@ -4,10 +4,11 @@
 
 #include "common/execution_error.h"
 #include "common/files.h"
-#include "server/index_files.h"
+#include "formats/index_file.h"
+#include "formats/index_line.h"
 #include "support/site_dir.h"
 
-namespace quelvan::server {
+namespace quelvan::formats {
 namespace {
 
 TEST(DatabaseFiles, NamesAreBuiltFromTheDirectoryTheNameAndTheNumber) {
@@ -107,4 +108,4 @@ TEST(LineOfFile, TheFirstLineWithTheTagInTheTagsIndexFile) {
 }
 
 }  // namespace
-}  // namespace quelvan::server
+}  // namespace quelvan::formats

@@ -1,10 +1,10 @@
-#include "server/config.h"
+#include "formats/quelvan_config.h"
 
 #include "common/execution_error.h"
 #include "common/files.h"
 #include "common/text.h"
 
-namespace quelvan::server {
+namespace quelvan::formats {
 
 namespace {
 
@@ -44,8 +44,9 @@ float top_block_of(std::string_view capacity_line) {
     return value < 0 ? 0 : value;
 }
 
-ConfigResult parse_config(const std::vector<std::string>& lines,
-                          std::string_view database, ServerConfig& config) {
+QuelvanConfigResult parse_quelvan_config(const std::vector<std::string>& lines,
+                                         std::string_view database,
+                                         QuelvanConfig& config) {
     LineReader reader(lines);
     config.site_name = upper(trim(reader.next_counted()));
     config.text_dir = upper(trim(reader.next_counted()));
@@ -61,7 +62,7 @@ ConfigResult parse_config(const std::vector<std::string>& lines,
     while (!reader.done()) {
         const std::string& line = reader.next();
         if (is_end_marker(line))
-            return ConfigResult::EndMarkerFirst;
+            return QuelvanConfigResult::EndMarkerFirst;
         if (db_key(trim_left(line)) == key) {
             config.db_dir = upper(trim_left(from_column(line, 5)));
             config.capacity = reader.next();
@@ -70,14 +71,14 @@ ConfigResult parse_config(const std::vector<std::string>& lines,
             break;
         }
     }
-    return ConfigResult::Loaded;
+    return QuelvanConfigResult::Loaded;
 }
 
-ConfigResult load_config(FileSystem& files, std::string_view database,
-                         ServerConfig& config) {
-    if (!files.exists("", kConfigFile))
-        return ConfigResult::Missing;
-    return parse_config(files.read_lines(kConfigFile), database, config);
+QuelvanConfigResult load_quelvan_config(FileSystem& files, std::string_view database,
+                                        QuelvanConfig& config) {
+    if (!files.exists("", kQuelvanConfigFile))
+        return QuelvanConfigResult::Missing;
+    return parse_quelvan_config(files.read_lines(kQuelvanConfigFile), database, config);
 }
 
-}  // namespace quelvan::server
+}  // namespace quelvan::formats

@@ -1,9 +1,9 @@
-#include "server/listing_state.h"
+#include "formats/listing_state.h"
 
 #include "common/text.h"
-#include "server/read_state.h"
+#include "formats/read_state.h"
 
-namespace quelvan::server {
+namespace quelvan::formats {
 
 namespace {
 constexpr std::size_t kPositionLine = 2;  // 0-based
@@ -51,4 +51,4 @@ void drop_listing_state(FileSystem& files, const std::string& path) {
         files.remove(path);
 }
 
-}  // namespace quelvan::server
+}  // namespace quelvan::formats

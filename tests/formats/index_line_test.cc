@@ -1,16 +1,16 @@
 // The index-line rules that dbfile and the server share: positions, tags,
 // the columns of a line, the ring a capacity gives and where a listing of
 // the newest entries begins.
-#include "server/index_line.h"
+#include "formats/index_line.h"
 
 #include <gtest/gtest.h>
 
 #include "common/text.h"
-#include "server/config.h"
-#include "server/index_files.h"
-#include "server/listing_rules.h"
+#include "formats/index_file.h"
+#include "formats/newest_number.h"
+#include "formats/quelvan_config.h"
 
-namespace quelvan::server {
+namespace quelvan::formats {
 namespace {
 
 TEST(IndexLine, ColumnsOfCallSignAndSubject) {
@@ -101,4 +101,4 @@ TEST(IndexLine, WhereTheListingOfTheNewestBegins) {
 }
 
 }  // namespace
-}  // namespace quelvan::server
+}  // namespace quelvan::formats

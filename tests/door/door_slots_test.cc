@@ -1,5 +1,5 @@
 // The door file's slots: reading, and the texts that GOTO and EXIT write.
-#include "door/door_file.h"
+#include "door/door_slots.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ using test::crlf;
 using Lines = std::vector<std::string>;
 using Args = std::array<std::string, 7>;
 
-const std::vector<Database> table = {
+const std::vector<formats::OfferedDatabase> table = {
     {"TECH  Technical notes", "QUELVAN"},
     {"WX  Weather", "QUELVAN"},
     {"NEWS  News of the day", "/USR/LOCAL/BIN/NEWSDOOR"},
@@ -69,7 +69,7 @@ TEST(DoorFileReadTest, RecordsEndAtTheFirstLabel) {
         {"@GOTO TECH", "TECH 3   ", "", "WX   1", ":TECH", "NEWS 2", ":NONE", "@EXIT"},
         table);
     EXPECT_EQ(records_of(door), (Lines{"TECH 3   ", "", "WX   1"}));
-    EXPECT_EQ(door.records_left_out, 0u);
+    EXPECT_FALSE(door.overfull());
 }
 
 TEST(DoorFileReadTest, AbsentFileIsNew) {
@@ -94,7 +94,9 @@ TEST(DoorFileReadTest, ReadsThroughTheFileLayer) {
     EXPECT_EQ(records_of(door), (Lines{"WX   2         .042   N0CALL", "TECH 1"}));
 }
 
-TEST(DoorFileReadTest, NinetyNineRecordsAtMost) {
+TEST(DoorFileReadTest, EveryRecordLineIsRead) {
+    // A hand-made file can hold more record lines than the rewrites keep;
+    // all of them are read, so that a live record past slot 100 is found.
     Lines lines = {"@GOTO TECH"};
     for (int i = 0; i < 105; ++i)
         lines.push_back("R" + std::to_string(1000 + i));
@@ -102,7 +104,10 @@ TEST(DoorFileReadTest, NinetyNineRecordsAtMost) {
     const DoorFile door = parse_door_file(lines, table);
     EXPECT_EQ(door.slot(2), "R1000");
     EXPECT_EQ(door.slot(last_slot), "R1098");
-    EXPECT_EQ(door.records_left_out, 6u);
+    EXPECT_EQ(door.slot(last_slot + 6), "R1104");
+    EXPECT_EQ(door.slot(last_slot + 7), "");
+    EXPECT_EQ(door.records.size(), 105u);
+    EXPECT_TRUE(door.overfull());
 }
 
 // ---------------------------------------------------------------------------
@@ -116,7 +121,7 @@ TEST(DoorFileTest, UsedFieldIsFourCharacters) {
                  {10000, "1000"}, {12345, "1234"}, {123456, "1234"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
-        EXPECT_EQ(used_field(c.count), c.field);
+        EXPECT_EQ(formats::used_field(c.count), c.field);
     }
 }
 
@@ -166,7 +171,8 @@ TEST(DoorFileOpenTest, SearchWords) {
 }
 
 TEST(DoorFileOpenTest, TypedWordNamesTheRecord) {
-    const std::vector<Database> weather = {{"WEAT  Weather archive", "QUELVAN"}};
+    const std::vector<formats::OfferedDatabase> weather = {
+        {"WEAT  Weather archive", "QUELVAN"}};
     const std::string section =
         crlf({":WEAT", "@ECHO OFF", "QUELVAN !WEAT @%1 %2 %3 %4 %5 %6 %7 %8 %9", "EXIT"});
     const OpenedDoor first =
@@ -178,7 +184,7 @@ TEST(DoorFileOpenTest, TypedWordNamesTheRecord) {
     EXPECT_EQ(second.text, crlf({"@GOTO WEAT", "WEAT 2"}) + section);
 
     // A one-letter word still puts the count in column 6.
-    const std::vector<Database> letter = {{"A   One letter", "QUELVAN"}};
+    const std::vector<formats::OfferedDatabase> letter = {{"A   One letter", "QUELVAN"}};
     EXPECT_EQ(open_door_text(DoorFile{}, letter, 1, "A", words({"A"})).text,
               crlf({"@GOTO A", "A    1", ":A   ", "@ECHO OFF",
                     "QUELVAN !A    @%1 %2 %3 %4 %5 %6 %7 %8 %9", "EXIT"}));
@@ -195,7 +201,8 @@ TEST(DoorFileOpenTest, DoorSectionOfTheDatabase) {
                     "/USR/LOCAL/BIN/NEWSDOOR @%1 %2 %3 %4 %5 %6 %7 %8 %9", "EXIT"}));
     // A database line shorter than four characters, and a launch command
     // that holds the server's name within a longer text.
-    const std::vector<Database> odd = {{"AB", "  /OPT/QUELVAN/BIN/QUELVAN -X "}};
+    const std::vector<formats::OfferedDatabase> odd = {
+        {"AB", "  /OPT/QUELVAN/BIN/QUELVAN -X "}};
     EXPECT_EQ(
         open_door_text(DoorFile{}, odd, 1, "AB", words({"AB"})).text,
         crlf({"@GOTO AB", "AB   1", ":AB", "@ECHO OFF",
@@ -290,14 +297,14 @@ TEST(DoorFileOpenTest, NoFreeSlotLosesOnlyTheNewRecord) {
 // Closing the door
 
 TEST(DoorFileCloseTest, WithoutADoorFile) {
-    EXPECT_EQ(closed_door_text(DoorFile{}, table),
+    EXPECT_EQ(closed_door_text(DoorFile{}, table).text,
               crlf({"@GOTO NONE"}) + no_door_section);
 }
 
 TEST(DoorFileCloseTest, RecordsAreKeptAsRead) {
     const DoorFile door =
         parse_door_file({"@GOTO TECH", "TECH 3   ", "", "WX   1  .001  A B  "}, table);
-    const std::string text = closed_door_text(door, table);
+    const std::string text = closed_door_text(door, table).text;
     EXPECT_EQ(text,
               crlf({"@GOTO NONE", "TECH 3   ", "WX   1  .001  A B  "}) + no_door_section);
 
@@ -314,7 +321,7 @@ TEST(DoorFileCloseTest, StaleRecordsBeyondTheRangeGo) {
         {"@GOTO NONE", "OLD1 1", "", "OLD2 1", "OLD3 1", "NEWS 4", "OLD4 1", "TECH 2"},
         table);
     EXPECT_EQ(
-        closed_door_text(door, table),
+        closed_door_text(door, table).text,
         crlf({"@GOTO NONE", "OLD1 1", "OLD2 1", "NEWS 4", "TECH 2"}) + no_door_section);
 }
 

@@ -1,10 +1,10 @@
-#include "server/config.h"
+#include "formats/quelvan_config.h"
 
 #include <gtest/gtest.h>
 
 #include "common/execution_error.h"
 
-namespace quelvan::server {
+namespace quelvan::formats {
 namespace {
 
 std::vector<std::string> settings(const std::string& maximum = "20",
@@ -16,8 +16,8 @@ TEST(Config, SettingsLinesSkipEmptyLinesBeforeEach) {
     std::vector<std::string> lines = {
         "", "  site  ",     "",         "",    "Text/", "   ", "50",
         "", "  Enjoy it  ", "TECH db/", "1000"};
-    ServerConfig config;
-    ASSERT_EQ(parse_config(lines, "TECH", config), ConfigResult::Loaded);
+    QuelvanConfig config;
+    ASSERT_EQ(parse_quelvan_config(lines, "TECH", config), QuelvanConfigResult::Loaded);
     EXPECT_EQ(config.site_name, "SITE");
     EXPECT_EQ(config.text_dir, "TEXT/");
     EXPECT_EQ(config.door_dir, "");  // a line of blanks counts and is empty
@@ -33,16 +33,16 @@ TEST(Config, SearchMaximumIsAtLeastFive) {
         float value;
     } cases[] = {{"2", 5}, {"50", 50}, {"many", 5}, {"5", 5}, {"   ", 5}};
     for (const auto& c : cases) {
-        ServerConfig config;
-        parse_config(settings(c.text), "TECH", config);
+        QuelvanConfig config;
+        parse_quelvan_config(settings(c.text), "TECH", config);
         EXPECT_EQ(config.search_max, c.value) << c.text;
     }
 }
 
 TEST(Config, TailLineNoneInAnyCaseMeansNoTail) {
     for (const char* none : {"NONE", "none", " None "}) {
-        ServerConfig config;
-        parse_config(settings("20", none), "TECH", config);
+        QuelvanConfig config;
+        parse_quelvan_config(settings("20", none), "TECH", config);
         EXPECT_EQ(config.tail_line, "") << none;
     }
 }
@@ -64,19 +64,19 @@ TEST(Config, SelectsTheSectionByTheFirstFourCharacters) {
                                "WX  wx/", "100", "EOF"});
     const struct {
         const char* database;
-        ConfigResult result;
+        QuelvanConfigResult result;
         const char* dir;
         float top;
     } cases[] = {
-        {"TECHNICAL", ConfigResult::Loaded, "CH  /SRV/TECH/ ", 900},
-        {"GEN", ConfigResult::Loaded, "GEN/", 400},
-        {"WX", ConfigResult::Loaded, "WX/", 0},
-        {"NEWS", ConfigResult::EndMarkerFirst, "", 0},
+        {"TECHNICAL", QuelvanConfigResult::Loaded, "CH  /SRV/TECH/ ", 900},
+        {"GEN", QuelvanConfigResult::Loaded, "GEN/", 400},
+        {"WX", QuelvanConfigResult::Loaded, "WX/", 0},
+        {"NEWS", QuelvanConfigResult::EndMarkerFirst, "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.database);
-        ServerConfig config;
-        EXPECT_EQ(parse_config(lines, c.database, config), c.result);
+        QuelvanConfig config;
+        EXPECT_EQ(parse_quelvan_config(lines, c.database, config), c.result);
         EXPECT_EQ(config.db_dir, c.dir);
         EXPECT_EQ(config.top_block, c.top);
     }
@@ -85,17 +85,19 @@ TEST(Config, SelectsTheSectionByTheFirstFourCharacters) {
 TEST(Config, EndMarkerNeedsUpperCaseEof) {
     auto lines = settings();
     lines.insert(lines.end(), {"eof", "  EOFX", "TECH x/", "1000"});
-    ServerConfig config;
-    EXPECT_EQ(parse_config(lines, "TECH", config), ConfigResult::EndMarkerFirst);
+    QuelvanConfig config;
+    EXPECT_EQ(parse_quelvan_config(lines, "TECH", config),
+              QuelvanConfigResult::EndMarkerFirst);
     lines = settings();
     lines.insert(lines.end(), {"eof", "tech lower/", "1000", "TECH upper/", "1000"});
-    EXPECT_EQ(parse_config(lines, "TECH", config), ConfigResult::Loaded);
+    EXPECT_EQ(parse_quelvan_config(lines, "TECH", config), QuelvanConfigResult::Loaded);
     EXPECT_EQ(config.db_dir, "UPPER/");
 }
 
 TEST(Config, NoSectionAndNoMarkerGoesOnWithEmptyValues) {
-    ServerConfig config;
-    EXPECT_EQ(parse_config(settings(), "TECH", config), ConfigResult::Loaded);
+    QuelvanConfig config;
+    EXPECT_EQ(parse_quelvan_config(settings(), "TECH", config),
+              QuelvanConfigResult::Loaded);
     EXPECT_FALSE(config.found_section);
     EXPECT_EQ(config.db_dir, "");
     EXPECT_EQ(config.top_block, 0);
@@ -107,9 +109,9 @@ TEST(Config, ReadingPastTheEndIsError62) {
         {"site", "text", "doors", "20", "none", "TECH db/"},
     };
     for (const auto& lines : short_files) {
-        ServerConfig config;
+        QuelvanConfig config;
         try {
-            parse_config(lines, "TECH", config);
+            parse_quelvan_config(lines, "TECH", config);
             ADD_FAILURE() << "no error";
         } catch (const ExecutionError& e) {
             EXPECT_EQ(e.number(), 62);
@@ -118,4 +120,4 @@ TEST(Config, ReadingPastTheEndIsError62) {
 }
 
 }  // namespace
-}  // namespace quelvan::server
+}  // namespace quelvan::formats

@@ -1,9 +1,11 @@
-#include "door/config.h"
+#include "formats/vorlen_config.h"
+
+#include <algorithm>
 
 #include "common/execution_error.h"
 #include "common/text.h"
 
-namespace quelvan::door {
+namespace quelvan::formats {
 
 namespace {
 
@@ -53,13 +55,13 @@ std::string database_line(std::string_view line) {
 
 }  // namespace
 
-std::string database_name(const Database& database) {
+std::string database_name(const OfferedDatabase& database) {
     return db_key(database.line);
 }
 
-Config parse_config(const std::vector<std::string>& lines) {
+VorlenConfig parse_vorlen_config(const std::vector<std::string>& lines) {
     LineSource source(lines);
-    Config config;
+    VorlenConfig config;
     config.bbs_name = setting(source.next_non_empty());
     config.door_dir = setting(source.next_non_empty());
     while (!source.at_end()) {
@@ -68,11 +70,11 @@ Config parse_config(const std::vector<std::string>& lines) {
             continue;
         if (is_end_marker(line))
             break;
-        if (config.databases.size() == max_databases) {
+        if (config.databases.size() == kMaxDatabases) {
             config.table_full = true;
             break;
         }
-        Database database;
+        OfferedDatabase database;
         database.line = database_line(line);
         database.launch = upper(source.next());
         config.databases.push_back(std::move(database));
@@ -80,24 +82,26 @@ Config parse_config(const std::vector<std::string>& lines) {
     return config;
 }
 
-std::optional<Config> read_config(FileSystem& files, Console& console) {
-    if (!files.exists("", config_file_name)) {
+std::optional<VorlenConfig> read_vorlen_config(FileSystem& files, Console& console) {
+    if (!files.exists("", kVorlenConfigFile)) {
         console.bell();
         console.line("*** Quelvan ERROR *** Can't find setup file, have you edited " +
-                     std::string(config_file_name) + " ? ");
+                     std::string(kVorlenConfigFile) + " ? ");
         return std::nullopt;
     }
-    Config config = parse_config(files.read_lines(std::string(config_file_name)));
+    VorlenConfig config =
+        parse_vorlen_config(files.read_lines(std::string(kVorlenConfigFile)));
     if (config.table_full) {
-        console.line("*** Vorlen *** " + std::string(config_file_name) +
-                     " lists more than " + std::to_string(max_databases) +
-                     " databases; only the first " + std::to_string(max_databases) +
+        console.line("*** Vorlen *** " + std::string(kVorlenConfigFile) +
+                     " lists more than " + std::to_string(kMaxDatabases) +
+                     " databases; only the first " + std::to_string(kMaxDatabases) +
                      " are offered");
     }
     return config;
 }
 
-std::size_t find_database(const std::vector<Database>& table, std::string_view word) {
+std::size_t find_database(const std::vector<OfferedDatabase>& table,
+                          std::string_view word) {
     if (word.empty())
         return 0;
     const std::string key = db_key(word);
@@ -108,4 +112,18 @@ std::size_t find_database(const std::vector<Database>& table, std::string_view w
     return 0;
 }
 
-}  // namespace quelvan::door
+std::optional<std::string> host_door_directory(const std::vector<std::string>& lines) {
+    int seen = 0;
+    for (const auto& line : lines) {
+        if (line.empty())
+            continue;
+        if (++seen < 2)
+            continue;
+        std::string dir = setting(line);
+        std::replace(dir.begin(), dir.end(), '\\', '/');
+        return dir;
+    }
+    return std::nullopt;
+}
+
+}  // namespace quelvan::formats

@@ -10,7 +10,7 @@
 
 #include "common/files.h"
 
-namespace quelvan::server {
+namespace quelvan::formats {
 
 struct ListingState {
     float position = 0;
@@ -38,4 +38,4 @@ void save_listing_state(FileSystem& files, const std::string& path,
 // Deletes the file when it exists.
 void drop_listing_state(FileSystem& files, const std::string& path);
 
-}  // namespace quelvan::server
+}  // namespace quelvan::formats
