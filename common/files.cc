@@ -214,7 +214,8 @@ class PosixFileSystem : public FileSystem {
     std::string read_bytes(const std::string& path) override {
         last_opened_ = path;
         std::string real = resolve(normalize(path));
-        int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+        // Without blocking: a FIFO or device here must not hold the run.
+        int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
             fail_open(real);
         return read_all(fd);
@@ -410,9 +411,19 @@ class PosixFileSystem : public FileSystem {
     static std::string read_all(int fd) {
         std::string bytes;
         struct stat info;
-        if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        if (::fstat(fd, &info) != 0) {
+            int saved = errno;
+            ::close(fd);
+            fail(saved);
+        }
+        if (S_ISDIR(info.st_mode)) {
             ::close(fd);
             throw ExecutionError(error::path_file_access_error);
+        }
+        if (!S_ISREG(info.st_mode)) {
+            // A FIFO, socket or device where a file is read is no file.
+            ::close(fd);
+            throw ExecutionError(error::file_not_found);
         }
         if (info.st_size > 0)
             bytes.reserve(static_cast<std::size_t>(info.st_size));
