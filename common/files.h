@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/input.h"
+
 namespace quelvan {
 
 // A file being written. Writes are buffered; close() completes the file
@@ -61,6 +63,11 @@ class FileSystem {
 
     // The whole file as bytes.
     virtual std::string read_bytes(const std::string& path) = 0;
+
+    // The file opened for reading in blocks (see input.h).
+    virtual std::unique_ptr<InputFile> open_input(const std::string& path) {
+        return std::make_unique<BytesInput>(read_bytes(path));
+    }
 
     // The file's bytes, creating it empty when it is missing (the DOS
     // open for byte-wise reading and writing).
