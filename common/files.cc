@@ -96,8 +96,8 @@ mode_t creation_mode() {
 
 class PosixOutput : public OutputFile {
   public:
-    PosixOutput(int fd, std::string temp, std::string target)
-        : fd_(fd), temp_(std::move(temp)), target_(std::move(target)) {}
+    PosixOutput(int fd, std::string temp, std::string target, bool sync = true)
+        : fd_(fd), temp_(std::move(temp)), target_(std::move(target)), sync_(sync) {}
 
     ~PosixOutput() override {
         if (fd_ < 0)
@@ -121,7 +121,7 @@ class PosixOutput : public OutputFile {
         if (fd_ < 0)
             return;
         flush();
-        if (!temp_.empty() && ::fsync(fd_) != 0)
+        if (!temp_.empty() && sync_ && ::fsync(fd_) != 0)
             give_up(errno);
         int fd = fd_;
         fd_ = -1;
@@ -171,6 +171,7 @@ class PosixOutput : public OutputFile {
     int fd_;
     std::string temp_;    // set for a safe rewrite
     std::string target_;  // the file a safe rewrite replaces
+    bool sync_;           // fsync a safe rewrite before its rename
     std::string buffer_;
     int failed_ = 0;  // the error number that gave the file up
 };
@@ -239,8 +240,8 @@ class PosixFileSystem : public FileSystem {
                                             WriteMode mode) override {
         last_opened_ = path;
         std::string real = resolve(normalize(path));
-        if (mode == WriteMode::Replace)
-            return open_replacement(real);
+        if (mode == WriteMode::Replace || mode == WriteMode::ReplaceNoSync)
+            return open_replacement(real, mode == WriteMode::Replace);
         int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
         flags |= mode == WriteMode::Append ? O_APPEND : O_TRUNC;
         int fd = ::open(real.c_str(), flags, 0666);
@@ -380,7 +381,7 @@ class PosixFileSystem : public FileSystem {
             cached->second.emplace(upper(name), name);
     }
 
-    std::unique_ptr<OutputFile> open_replacement(const std::string& real) {
+    std::unique_ptr<OutputFile> open_replacement(const std::string& real, bool sync) {
         auto [dir, name] = split_path(real);
         std::string temp = join(dir, "." + name + ".XXXXXX");
         int fd = ::mkstemp(temp.data());
@@ -392,7 +393,7 @@ class PosixFileSystem : public FileSystem {
             ::stat(real.c_str(), &old) == 0 ? (old.st_mode & 07777) : creation_mode();
         ::fchmod(fd, mode);
         note_created(real);
-        return std::make_unique<PosixOutput>(fd, temp, real);
+        return std::make_unique<PosixOutput>(fd, temp, real, sync);
     }
 
     // An open that failed: a missing directory is "Path not found".
@@ -457,13 +458,16 @@ class PosixFileSystem : public FileSystem {
 
 class FaultyOutput : public OutputFile {
   public:
-    FaultyOutput(std::unique_ptr<OutputFile> inner, FaultyFileSystem& owner)
-        : inner_(std::move(inner)), owner_(owner) {}
+    FaultyOutput(std::unique_ptr<OutputFile> inner, FaultyFileSystem& owner, bool lost)
+        : inner_(std::move(inner)), owner_(owner), lost_(lost) {}
 
     void write(std::string_view bytes) override {
         if (failed_ != 0)
             throw ExecutionError(failed_);
-        guarded([&] { inner_->write(bytes); });
+        guarded([&] {
+            if (!lost_)
+                inner_->write(bytes);
+        });
     }
     void close() override {
         guarded([&] { inner_->close(); });
@@ -487,6 +491,7 @@ class FaultyOutput : public OutputFile {
 
     std::unique_ptr<OutputFile> inner_;
     FaultyFileSystem& owner_;
+    bool lost_;  // the contents never reach the disk, the rename does
     int failed_ = 0;
 };
 
@@ -536,7 +541,9 @@ std::unique_ptr<OutputFile> FaultyFileSystem::open_output(const std::string& pat
                                                           WriteMode mode) {
     last_opened_ = path;
     step();
-    return std::make_unique<FaultyOutput>(inner_.open_output(path, mode), *this);
+    return std::make_unique<FaultyOutput>(
+        inner_.open_output(path, mode), *this,
+        lose_unsynced_ && mode == WriteMode::ReplaceNoSync);
 }
 
 void FaultyFileSystem::remove(const std::string& path) {

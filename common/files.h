@@ -42,6 +42,11 @@ enum class WriteMode {
     Append,    // create when missing, write at the end
     Truncate,  // create anew, old content lost
     Replace,   // safe rewrite: temporary file, fsync, rename over the old one
+    // The same without the fsync, for what a user can make again (the read
+    // list, the listing state): a reader still sees a whole old file or a
+    // whole new one, but after a power cut the new one may have lost its
+    // contents, which its owner-line check then refuses.
+    ReplaceNoSync,
 };
 
 class FileSystem {
@@ -152,6 +157,12 @@ class FaultyFileSystem : public FileSystem {
         inner_.own_exactly(std::move(names));
     }
 
+    // From now on every replacement without fsync reaches the disk as the
+    // rename alone, its contents lost: a power cut before they were
+    // written out.
+    void lose_unsynced_contents() { lose_unsynced_ = true; }
+    bool losing_unsynced() const { return lose_unsynced_; }
+
     long operations() const { return count_; }
     bool fired() const { return fired_; }
 
@@ -165,6 +176,7 @@ class FaultyFileSystem : public FileSystem {
     bool sticky_;
     long count_ = 0;
     bool fired_ = false;
+    bool lose_unsynced_ = false;
     std::string last_opened_;
 };
 
