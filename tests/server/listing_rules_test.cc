@@ -3,7 +3,7 @@
 // test, the listing state file's lines and the door file's last-file mark.
 #include <gtest/gtest.h>
 
-#include "common/files.h"
+#include "common/posix_files.h"
 #include "fixtures/listing/listing_site.h"
 #include "formats/door_file.h"
 #include "formats/index_file.h"

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "common/reply.h"
+#include "fakes/faulty_files.h"
 #include "fixtures/search/routine_site.h"
 #include "server/text_search.h"
 
@@ -18,7 +19,7 @@ namespace {
 void find_with_contents_lost(SearchSite& site, const std::string& search) {
     InDirectory here(site.dir.path());
     auto real = make_posix_file_system();
-    FaultyFileSystem files(*real, -1, EIO);
+    fakes::FaultyFileSystem files(*real, -1, EIO);
     files.lose_unsynced_contents();
     FixedClock clock{LocalTime{2024, 3, 9, 14, 5, 7}};
     RecordingConsole console;
