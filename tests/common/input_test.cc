@@ -59,10 +59,13 @@ TEST(CrLfCopier, GivesTheBytesOfTheLineRuleWhereverThePiecesEnd) {
     }
 }
 
+// A text copied into a reply is not split into lines, so its long lines
+// keep every byte: the longest-line cut is for the files read line by line.
 TEST(CrLfCopier, ALineLongerThanABlockIsCopiedWhole) {
-    std::string text(3 * kBlockSize + 17, 'x');
-    text += "\r\nend";
-    EXPECT_EQ(copied_in_pieces(text, kBlockSize), by_lines(text));
+    const std::string line(3 * kBlockSize + 17, 'x');
+    for (std::size_t piece : {kBlockSize, std::size_t{1000}}) {
+        EXPECT_EQ(copied_in_pieces(line + "\nend", piece), line + "\r\nend\r\n");
+    }
 }
 
 TEST(BytesInput, HandsOutTheBytesInBlocksAndThenNothing) {
