@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "common/execution_error.h"
+#include "common/exit_status.h"
 #include "host/fd_io.h"
 #include "host/host_error.h"
 #include "host/options.h"
@@ -58,13 +59,13 @@ int run_mode(const std::vector<std::string>& args, const HostEnv& env) {
     switch (invocation.mode) {
         case Mode::Help:
             write_all(env.out_fd, usage_text());
-            return host_exit::ok;
+            return exit_status::ok;
         case Mode::Version:
             write_all(
                 env.out_fd,
                 "bbshost 2.13, the host side of the quelvan and vorlen text-database "
                 "service\n");
-            return host_exit::ok;
+            return exit_status::ok;
         case Mode::RunDoor:
             return run_door_mode(invocation.run_door, env, dirs);
         case Mode::Session:
@@ -78,7 +79,7 @@ int run_mode(const std::vector<std::string>& args, const HostEnv& env) {
             invocation.command.host.program_dirs = dirs;
             return run_command(invocation.command, env.out_fd);
     }
-    return host_exit::failure;
+    return exit_status::host_failure;
 }
 
 }  // namespace
@@ -91,10 +92,10 @@ int run_bbshost(const std::vector<std::string>& args, const HostEnv& env) {
         return error.status();
     } catch (const ExecutionError& error) {
         log_line(std::string(error_message(error.number())));
-        return host_exit::failure;
+        return exit_status::host_failure;
     } catch (const std::exception& error) {
         log_line(error.what());
-        return host_exit::failure;
+        return exit_status::host_failure;
     }
 }
 

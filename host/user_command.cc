@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "common/execution_error.h"
+#include "common/exit_status.h"
 #include "formats/door_file.h"
 #include "formats/vorlen_config.h"
 #include "host/door_run.h"
@@ -51,7 +52,7 @@ Outcome run_door_manager(const HostSettings& settings, const std::string& call,
                          const Route& route) {
     auto vorlen = find_program("vorlen", settings.program_dirs);
     if (!vorlen)
-        throw HostError("program vorlen not found", host_exit::not_found);
+        throw HostError("program vorlen not found", exit_status::not_found);
     ChildResult child = run_child(*vorlen, {door_manager_request(call, route.door_words)},
                                   to_sysop_log, settings.time_limit);
     return {child.timed_out, child.stopped, child.status};
@@ -184,7 +185,7 @@ Answer run_user_command(const HostSettings& settings, const std::string& call,
     } catch (const ExecutionError& error) {
         log_line(command + " failed: " + std::string(error_message(error.number())));
         answer.lines = {cannot_run};
-        answer.status = host_exit::failure;
+        answer.status = exit_status::host_failure;
         failed = true;
     }
     // The partial reply of a program stopped at its time limit is dropped
