@@ -82,22 +82,10 @@ VorlenConfig parse_vorlen_config(const std::vector<std::string>& lines) {
     return config;
 }
 
-std::optional<VorlenConfig> read_vorlen_config(FileSystem& files, Console& console) {
-    if (!files.exists("", kVorlenConfigFile)) {
-        console.bell();
-        console.line("*** Quelvan ERROR *** Can't find setup file, have you edited " +
-                     std::string(kVorlenConfigFile) + " ? ");
+std::optional<VorlenConfig> read_vorlen_config(FileSystem& files) {
+    if (!files.exists("", kVorlenConfigFile))
         return std::nullopt;
-    }
-    VorlenConfig config =
-        parse_vorlen_config(files.read_lines(std::string(kVorlenConfigFile)));
-    if (config.table_full) {
-        console.line("*** Vorlen *** " + std::string(kVorlenConfigFile) +
-                     " lists more than " + std::to_string(kMaxDatabases) +
-                     " databases; only the first " + std::to_string(kMaxDatabases) +
-                     " are offered");
-    }
-    return config;
+    return parse_vorlen_config(files.read_lines(std::string(kVorlenConfigFile)));
 }
 
 std::size_t find_database(const std::vector<OfferedDatabase>& table,

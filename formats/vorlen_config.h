@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/console.h"
 #include "common/files.h"
 
 namespace quelvan::formats {
@@ -45,9 +44,10 @@ struct VorlenConfig {
 // blanks only throws ExecutionError 5.
 VorlenConfig parse_vorlen_config(const std::vector<std::string>& lines);
 
-// Reads VORLEN.CFG from the current directory. When it is missing, sounds
-// the bell, tells the sysop on the console and returns nothing.
-std::optional<VorlenConfig> read_vorlen_config(FileSystem& files, Console& console);
+// Reads VORLEN.CFG from the current directory; nothing when it is missing.
+// Telling the sysop about a missing file or a full table is the door
+// manager's job.
+std::optional<VorlenConfig> read_vorlen_config(FileSystem& files);
 
 // The table position (counted from 1) of the first database whose name
 // equals the word's first four characters filled with blanks to four; 0
