@@ -1,19 +1,16 @@
 #include "host/hints.h"
 
 #include <algorithm>
-#include <iterator>
 
+#include "common/request_line.h"
 #include "common/text.h"
 
 namespace quelvan::host {
 
 bool is_server_command(std::string_view word) {
-    static const char* const words[] = {"?",    "H",    "HELP", "I",    "INFO", "WHAT",
-                                        "W",    "TEXT", "FROM", "FIND", "READ", "NEXT",
-                                        "LIST", "LAST", "MINE", "MORE"};
     std::string wanted = upper(word);
-    return std::any_of(std::begin(words), std::end(words),
-                       [&](const char* known) { return wanted == known; });
+    return std::any_of(kServerCommands.begin(), kServerCommands.end(),
+                       [&](std::string_view known) { return wanted == known; });
 }
 
 std::string expand_hints(std::string_view line, const std::string& database) {
