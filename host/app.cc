@@ -9,6 +9,7 @@
 
 #include "common/execution_error.h"
 #include "common/exit_status.h"
+#include "common/fd_open.h"
 #include "host/fd_io.h"
 #include "host/host_error.h"
 #include "host/options.h"
@@ -37,11 +38,14 @@ int run_door_mode(RunDoorOptions& options, const HostEnv& env,
 }
 
 // Sends standard error, the sysop's log, to `file` from now on: under
-// inetd or ax25d standard error is the user's connection.
+// inetd or ax25d standard error is the user's connection. Only a regular
+// file is a log: a FIFO without a reader would hold bbshost for good.
 void log_to(const std::string& file) {
     if (file.empty())
         return;
-    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    int fd = open_regular(file, O_WRONLY | O_APPEND | O_CREAT, 0644);
+    if (fd < 0 && (errno == ENXIO))
+        throw HostError("log file " + file + " is not a regular file");
     if (fd < 0)
         throw HostError("cannot open log file " + file + ": " + std::strerror(errno));
     if (::dup2(fd, 2) < 0) {
