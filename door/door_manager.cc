@@ -54,7 +54,7 @@ int run(std::string_view tail, Env& env) {
         refuse(console, "reply name");
         return exit_status::incomplete_request;
     }
-    const std::string reply_file = base + ".OUT";
+    const std::string reply_file = reply_file_name(base);
     files.own_exactly({reply_file});
     if (files.exists("", reply_file))
         files.remove(reply_file);

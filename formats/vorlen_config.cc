@@ -114,4 +114,10 @@ std::optional<std::string> host_door_directory(const std::vector<std::string>& l
     return std::nullopt;
 }
 
+std::optional<std::string> read_host_door_directory(FileSystem& files) {
+    if (!files.exists("", kVorlenConfigFile))
+        return std::nullopt;
+    return host_door_directory(files.read_lines(std::string(kVorlenConfigFile)));
+}
+
 }  // namespace quelvan::formats

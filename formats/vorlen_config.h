@@ -63,4 +63,8 @@ std::size_t find_database(const std::vector<OfferedDatabase>& table,
 // is not set up where the door manager stops with error 62.
 std::optional<std::string> host_door_directory(const std::vector<std::string>& lines);
 
+// The same, read from VORLEN.CFG in the current directory; nothing when the
+// file is missing.
+std::optional<std::string> read_host_door_directory(FileSystem& files);
+
 }  // namespace quelvan::formats

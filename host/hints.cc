@@ -4,6 +4,7 @@
 
 #include "common/request_line.h"
 #include "common/text.h"
+#include "formats/door_file.h"
 
 namespace quelvan::host {
 
@@ -23,7 +24,7 @@ std::string expand_hints(std::string_view line, const std::string& database) {
         return "READ ALL";
     // bbshost's own words keep their meaning too.
     bool own_word = first == "DOOR" || first == "BYE" || first == "B" || first == "QUIT";
-    if (database.empty() || database == "NONE" || first != upper(database) ||
+    if (database.empty() || database == formats::kNoDoor || first != upper(database) ||
         is_server_command(first) || own_word) {
         return std::string(line);
     }

@@ -8,6 +8,7 @@
 
 #include "common/execution_error.h"
 #include "common/exit_status.h"
+#include "common/reply.h"
 #include "formats/door_file.h"
 #include "formats/vorlen_config.h"
 #include "host/door_run.h"
@@ -21,8 +22,6 @@
 namespace quelvan::host {
 
 namespace {
-
-constexpr const char* config_file = "VORLEN.CFG";
 
 // The programs' console is the sysop's log, never the user's connection.
 constexpr ChildOutput to_sysop_log{2, 2};
@@ -82,14 +81,12 @@ void enter_site(const std::string& dir) {
 }
 
 std::optional<std::string> site_door_directory(FileSystem& files) {
-    if (!files.exists("", config_file))
-        return std::nullopt;
-    return formats::host_door_directory(files.read_lines(config_file));
+    return formats::read_host_door_directory(files);
 }
 
 std::optional<std::string> door_file_of(FileSystem& files, const std::string& call) {
     auto dir = site_door_directory(files);
-    std::string bare = call + ".BAT";
+    std::string bare = formats::door_file_name(call);
     if (!dir || !files.exists(*dir, bare))
         return std::nullopt;
     return *dir + bare;
@@ -98,9 +95,10 @@ std::optional<std::string> door_file_of(FileSystem& files, const std::string& ca
 std::string current_database(FileSystem& files, const std::string& call) {
     try {
         auto path = door_file_of(files, call);
-        return path ? formats::goto_target(files.read_lines(*path)) : "NONE";
+        return path ? formats::goto_target(files.read_lines(*path))
+                    : std::string(formats::kNoDoor);
     } catch (const ExecutionError&) {
-        return "NONE";
+        return std::string(formats::kNoDoor);
     }
 }
 
@@ -117,7 +115,8 @@ Outcome run_routed(const HostSettings& settings, const std::string& call,
         return run_door_manager(settings, call, route);
     auto files = settings.files();
     if (!site_door_directory(*files))
-        log_line(std::string(config_file) + " is missing or names no door directory");
+        log_line(std::string(formats::kVorlenConfigFile) +
+                 " is missing or names no door directory");
     auto path = door_file_of(*files, call);
     if (!path) {
         answer.lines = no_door_text();
@@ -129,7 +128,7 @@ Outcome run_routed(const HostSettings& settings, const std::string& call,
 // Takes the reply file into `answer` (unless the run failed) and deletes it.
 void collect_reply(const HostSettings& settings, const std::string& call,
                    const Route& route, bool keep, Answer& answer) {
-    const std::string reply = call + ".OUT";
+    const std::string reply = reply_file_name(call);
     // A new file system: the programs have changed the directory since.
     auto files = settings.files();
     try {
@@ -173,7 +172,7 @@ Answer run_user_command(const HostSettings& settings, const std::string& call,
         clear_leftovers(*files, call);
         // A reply left over from a run that never finished must not pass
         // for this command's reply.
-        files->remove(call + ".OUT");
+        files->remove(reply_file_name(call));
         outcome = run_routed(settings, call, route, answer);
         answer.status = outcome.status;
         answer.stopped = outcome.stopped;
