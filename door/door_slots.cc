@@ -165,7 +165,7 @@ OpenedDoor open_door_text(const DoorFile& door, const std::vector<OfferedDatabas
     const std::size_t written_from_file = kept.size() - (added < records.size() ? 1 : 0);
     opened.dropped = filled(door.records) - written_from_file;
 
-    const std::string_view name = left(database.line, 4);
+    const std::string_view name = formats::section_label(database);
     for (const auto& line : formats::door_section(name, database.launch))
         add_line(text, line);
     return opened;

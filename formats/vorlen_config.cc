@@ -59,6 +59,10 @@ std::string database_name(const OfferedDatabase& database) {
     return db_key(database.line);
 }
 
+std::string_view section_label(const OfferedDatabase& database) {
+    return left(database.line, 4);
+}
+
 VorlenConfig parse_vorlen_config(const std::vector<std::string>& lines) {
     LineSource source(lines);
     VorlenConfig config;

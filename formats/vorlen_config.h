@@ -24,6 +24,11 @@ struct OfferedDatabase {
 // blanks to four.
 std::string database_name(const OfferedDatabase& database);
 
+// The label of the database's section in a door file: the first four
+// characters of its line as they stand, since the GOTO line that jumps
+// there loses the name's filling blanks.
+std::string_view section_label(const OfferedDatabase& database);
+
 // The table holds this many databases; further entries of VORLEN.CFG are
 // not offered.
 inline constexpr std::size_t kMaxDatabases = 25;
