@@ -10,9 +10,8 @@ using formats::OfferedDatabase;
 
 // A record of a database that the table still offers.
 bool is_live_record(std::string_view record, const std::vector<OfferedDatabase>& table) {
-    const std::string key = db_key(record);
     for (const auto& database : table) {
-        if (formats::database_name(database) == key)
+        if (formats::is_record_of(record, formats::database_name(database)))
             return true;
     }
     return false;
