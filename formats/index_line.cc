@@ -38,8 +38,12 @@ std::string index_line(int number, std::string_view call, std::string_view subje
     return line;
 }
 
+float shown_value(std::string_view line) {
+    return numeric_value(left(from_column(line, 2), 3));
+}
+
 std::string shown_number(std::string_view line) {
-    return plain_decimal(numeric_value(left(from_column(line, 2), 3)));
+    return plain_decimal(shown_value(line));
 }
 
 std::string shown_line(std::string_view line) {
@@ -55,8 +59,12 @@ std::string dot_and_last_three(const std::string& text) {
 }
 }  // namespace
 
+std::string typed_tag(std::string_view word) {
+    return dot_and_last_three("000" + std::string(word));
+}
+
 std::string search_entry(std::string_view line) {
-    return dot_and_last_three("000" + std::string(trim_right(tag_of(line))));
+    return typed_tag(trim_right(tag_of(line)));
 }
 
 std::string listing_entry(std::string_view line) {
