@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/files.h"
-#include "fixtures/listing/listing_site.h"
+#include "server/listing_site.h"
 #include "formats/door_file.h"
 #include "formats/index_file.h"
 #include "formats/listing_state.h"
@@ -93,7 +93,7 @@ class StateFile : public ::testing::Test {
         return formats::load_listing_state(*files, "USER1.MOR", "USER1", "TECH");
     }
     test::TempDir dir;
-    test::CurrentDir here{dir.path()};
+    test::ScopedCurrentDir here{dir.path()};
     std::unique_ptr<FileSystem> files = make_posix_file_system();
 };
 

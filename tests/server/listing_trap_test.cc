@@ -10,7 +10,7 @@
 #include "common/console.h"
 #include "common/files.h"
 #include "common/request_line.h"
-#include "fixtures/listing/listing_site.h"
+#include "server/listing_site.h"
 #include "server/listing.h"
 
 namespace quelvan::server {
@@ -49,7 +49,7 @@ long list_with_fault(long failing) {
     on_disk.dir.write("USER1.NXT", old_list);
     on_disk.dir.write("USER1.MOR", old_state);
 
-    test::CurrentDir here(on_disk.dir.path());
+    test::ScopedCurrentDir here(on_disk.dir.path());
     auto real = make_posix_file_system();
     FaultyFileSystem faulty(*real, failing, ENOSPC);
     FixedClock clock({});
@@ -94,7 +94,7 @@ TEST(ListingTrap, AnEmptyNewestNumberFileIsARunTimeError) {
     test::ListingSite files_on_disk;
     files_on_disk.write_index(4, 58);
     files_on_disk.dir.write("LASTTECH", "");
-    test::CurrentDir here(files_on_disk.dir.path());
+    test::ScopedCurrentDir here(files_on_disk.dir.path());
     auto files = make_posix_file_system();
     FixedClock clock({});
     RecordingConsole console;
