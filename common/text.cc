@@ -174,7 +174,8 @@ bool is_plain_name(std::string_view name) {
         return false;
     for (char c : name) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (u < 32 || u == 127 || c == '/' || c == '\\' || c == '*' || c == '?')
+        if (u < 32 || u == 127 || c == '/' || c == '\\' || c == ':' || c == '*' ||
+            c == '?')
             return false;
     }
     return true;

@@ -43,8 +43,9 @@ std::string number_line(float value);
 // A whole number in plain decimal: digits, "-" in front when negative.
 std::string plain_decimal(float value);
 
-// A plain file name: not empty, not "." or "..", no "/" or "\", no "*" or
-// "?", no NUL or other control character.
+// A plain file name: not empty, not "." or "..", no "/" or "\", no ":" (a
+// drive letter would be dropped and reach another file), no "*" or "?",
+// no NUL or other control character.
 bool is_plain_name(std::string_view name);
 
 // A file's text as a reader sees it: everything before its first Ctrl-Z

@@ -8,7 +8,7 @@
 #include "common/console.h"
 #include "common/env.h"
 #include "common/exit_status.h"
-#include "common/files.h"
+#include "common/posix_files.h"
 #include "filer/filer.h"
 
 int main(int argc, char** argv) {

@@ -16,8 +16,8 @@
 #include "common/text.h"
 #include "door/door_slots.h"
 #include "formats/vorlen_config.h"
+#include "fakes/memory_files.h"
 #include "fuzz/check.h"
-#include "fuzz/memory_files.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ std::vector<std::string> records_of(const DoorFile& door) {
 // programs do.
 DoorFile write_and_read(const std::string& text,
                         const std::vector<OfferedDatabase>& table) {
-    quelvan::fuzz::MemoryFiles files;
+    quelvan::fakes::MemoryFiles files;
+    files.dirs.insert("DOORS");  // as on a real site, the door directory is there
     quelvan::formats::write_door_file(files, "DOORS/U.BAT", text);
     DoorFile door = quelvan::door::read_door_file(files, "DOORS/", "U", table);
     FUZZ_CHECK(door.present);

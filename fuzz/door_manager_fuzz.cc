@@ -15,7 +15,7 @@
 #include "common/files.h"
 #include "door/door_manager.h"
 #include "fuzz/check.h"
-#include "fuzz/memory_files.h"
+#include "fakes/memory_files.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool config = data[1] % 2 == 1;
     std::string rest(reinterpret_cast<const char*>(data) + 2, size - 2);
 
-    quelvan::fuzz::MemoryFiles files;
+    quelvan::fakes::MemoryFiles files;
     files.files["VORLEN.CFG"] = crlf({"Fuzz BBS", "DOORS/", "TECH  Technical notes",
                                       "QUELVAN", "WX  Weather", "quelvan", "EOF"});
     files.files["DOORS/U.BAT"] =

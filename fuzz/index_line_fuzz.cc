@@ -12,7 +12,7 @@
 #include "formats/index_file.h"
 #include "formats/index_line.h"
 #include "fuzz/check.h"
-#include "fuzz/memory_files.h"
+#include "fakes/memory_files.h"
 #include "fuzz/memory_site.h"
 
 namespace {
@@ -52,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& line : quelvan::FileSystem::split_lines(bytes))
         check_forms(line);
 
-    quelvan::fuzz::MemoryFiles files;
+    quelvan::fakes::MemoryFiles files;
     quelvan::fuzz::fill_site(files);
     files.files["DB/TECH0.IDX"] = std::string(bytes);
-    quelvan::fuzz::MemoryFiles before = files;
+    quelvan::fakes::MemoryFiles before = files;
     std::string command = kCommands[data[0] % (sizeof kCommands / sizeof kCommands[0])];
     int status = quelvan::fuzz::run_request(files, "!TECH @U <U> *" + command);
     quelvan::fuzz::check_site_after(files, before, status);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/files.h"
+#include "common/posix_files.h"
 #include "host/app.h"
 #include "host/program_lookup.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/files.h"
+#include "common/posix_files.h"
 #include "support/site_dir.h"
 
 namespace quelvan::door {

@@ -10,7 +10,8 @@
 
 #include "common/console.h"
 #include "common/env.h"
-#include "common/files.h"
+#include "common/posix_files.h"
+#include "fakes/faulty_files.h"
 #include "door/door_manager.h"
 #include "door_site.h"
 
@@ -28,7 +29,7 @@ Outcome run_failing(const DoorSite& site, std::string_view request, long fail_at
                     int errno_value) {
     ScopedCurrentDir here(site.dir.path());
     auto real = make_posix_file_system();
-    FaultyFileSystem files(*real, fail_at, errno_value);
+    fakes::FaultyFileSystem files(*real, fail_at, errno_value);
     RecordingConsole console;
     FixedClock clock(LocalTime{2024, 5, 17, 14, 3, 9});
     Env env{files, clock, console};

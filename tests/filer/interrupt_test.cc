@@ -12,7 +12,8 @@
 #include "common/clock.h"
 #include "common/console.h"
 #include "common/env.h"
-#include "common/files.h"
+#include "common/posix_files.h"
+#include "fakes/faulty_files.h"
 #include "filer/check.h"
 #include "filer/database.h"
 #include "filer/filer.h"
@@ -97,7 +98,7 @@ Outcome run_failing_at(const FilerSite& site, long fail_at,
                        const std::vector<std::string>& args, const std::string& input) {
     InDirectory here(site.dir.path());
     auto posix = make_posix_file_system();
-    FaultyFileSystem faulty(*posix, fail_at, ENOSPC);
+    fakes::FaultyFileSystem faulty(*posix, fail_at, ENOSPC);
     RecordingConsole console;
     console.input = input;
     FixedClock clock(LocalTime{2024, 5, 17, 14, 3, 9});

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/execution_error.h"
-#include "common/files.h"
+#include "common/posix_files.h"
 #include "formats/index_file.h"
 #include "formats/index_line.h"
 #include "support/site_dir.h"

@@ -3,13 +3,13 @@
 // test, the listing state file's lines and the door file's last-file mark.
 #include <gtest/gtest.h>
 
-#include "common/files.h"
-#include "server/listing_site.h"
+#include "common/posix_files.h"
 #include "formats/door_file.h"
 #include "formats/index_file.h"
 #include "formats/listing_state.h"
 #include "formats/newest_number.h"
 #include "server/listing_rules.h"
+#include "server/listing_site.h"
 
 namespace quelvan::server {
 namespace {

@@ -48,31 +48,43 @@ ScopedCurrentDir::~ScopedCurrentDir() {
 }
 
 InProcessSite::InProcessSite(const SiteBuilder& site) {
-    site.lay_out(dir_);
+    for (const auto& [path, bytes] : site.files()) {
+        if (!path.empty() && path.back() == '/')
+            files_.dirs.insert(path.substr(0, path.size() - 1));
+        else
+            files_.files[path] = bytes;
+    }
 }
 
 InProcessRun InProcessSite::run(Program program, std::string_view tail, LocalTime at) {
-    ScopedCurrentDir here(dir_.path());
-    auto files = make_posix_file_system();
-    return run_in_process(program, tail, *files, at);
+    return run_in_process(program, tail, files_, at);
 }
 
 std::optional<std::string> InProcessSite::read(std::string_view path) const {
-    if (!dir_.exists(path))
+    auto found = files_.files.find(std::string(path));
+    if (found == files_.files.end())
         return std::nullopt;
-    return slurp(dir_.file(path));
+    return found->second;
 }
 
-void InProcessSite::write(std::string_view path, std::string_view bytes) const {
-    dir_.write(path, bytes);
+void InProcessSite::write(std::string_view path, std::string_view bytes) {
+    files_.files[std::string(path)] = std::string(bytes);
 }
 
-void InProcessSite::remove(std::string_view path) const {
-    dir_.remove(path);
+void InProcessSite::remove(std::string_view path) {
+    files_.files.erase(std::string(path));
 }
 
 FileMap InProcessSite::files() const {
-    return snapshot_of(dir_.path());
+    FileMap all(files_.files.begin(), files_.files.end());
+    for (const auto& dir : files_.dirs) {
+        bool holds = false;
+        for (const auto& [path, bytes] : files_.files)
+            holds = holds || path.rfind(dir + "/", 0) == 0;
+        if (!holds)
+            all[dir + "/"] = "";
+    }
+    return all;
 }
 
 }  // namespace quelvan::test

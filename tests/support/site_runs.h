@@ -18,6 +18,7 @@
 #include "common/clock.h"
 #include "common/console.h"
 #include "common/files.h"
+#include "fakes/memory_files.h"
 #include "support/site_builder.h"
 #include "support/site_dir.h"
 
@@ -55,8 +56,8 @@ class ScopedCurrentDir {
     std::string old_;
 };
 
-// A site run in this process. Its files are laid out in a private
-// directory reached through the real file layer, with a fixed clock.
+// A site run in this process, its files held in memory with the DOS name
+// rules of the real file layer.
 class InProcessSite {
   public:
     explicit InProcessSite(const SiteBuilder& site);
@@ -68,13 +69,14 @@ class InProcessSite {
     // A file's bytes, or nothing when it is missing.
     std::optional<std::string> read(std::string_view path) const;
     bool exists(std::string_view path) const { return read(path).has_value(); }
-    void write(std::string_view path, std::string_view bytes) const;
-    void remove(std::string_view path) const;
+    void write(std::string_view path, std::string_view bytes);
+    void remove(std::string_view path);
+    // Every file, and every directory that holds no file as "name/".
     FileMap files() const;
-    const std::string& path() const { return dir_.path(); }
+    fakes::MemoryFiles& file_system() { return files_; }
 
   private:
-    TempDir dir_;
+    fakes::MemoryFiles files_;
 };
 
 // A site for runs of the built programs.
