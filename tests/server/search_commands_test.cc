@@ -472,13 +472,25 @@ TEST(FindInTexts, MissingIndexFileEndsTheRunThroughTheErrorHandler) {
     EXPECT_EQ(site.nxt(), owner_state({".001", ".105"}));
 }
 
-TEST(FindInTexts, NineteenMatchesWithMaximumTwentyGiveNoWarning) {
+// With a maximum of 20, a text search of `matches` files that all match
+// shows every one of them; from 20 matches on the warning follows them.
+struct WarningCase {
+    const char* name;
+    int matches;
+    const char* command;
+    bool warned;
+};
+
+class FindWarning : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(FindWarning, EveryMatchIsShownAndTheWarningFromTheMaximumOn) {
+    const WarningCase& c = GetParam();
     TextSite site("20");
     site.door();
     std::vector<std::string> index;
     std::vector<std::string> entries;
     std::vector<std::string> want;
-    for (int i = 1; i <= 19; ++i) {
+    for (int i = 1; i <= c.matches; ++i) {
         char tag[8];
         std::snprintf(tag, sizeof tag, ".%03d", i);
         index.push_back(std::string(tag) + " X, subject");
@@ -488,64 +500,28 @@ TEST(FindInTexts, NineteenMatchesWithMaximumTwentyGiveNoWarning) {
     }
     site.file("DB/TECH0.IDX", crlf(index));
     site.state(entries);
-    ASSERT_EQ(site.run("FIND ANTENNA"), 0);
+    ASSERT_EQ(site.run(c.command), 0);
+    if (c.warned) {
+        want.push_back("Kesotech found more files than the sysops maximum of  20");
+        want.push_back("Searching for ANTENNA");
+        want.push_back("Please re-try request using a narrower search criteria ");
+    }
     want.push_back("");
     append(want, closing_with_hint());
     EXPECT_EQ(site.reply(), crlf(want));
     EXPECT_EQ(site.nxt(), owner_state(entries));
 }
 
-TEST(FindInTexts, TwentyMatchesWithMaximumTwentyGiveTheWarning) {
-    TextSite site("20");
-    site.door();
-    std::vector<std::string> index;
-    std::vector<std::string> entries;
-    std::vector<std::string> want;
-    for (int i = 1; i <= 20; ++i) {
-        char tag[8];
-        std::snprintf(tag, sizeof tag, ".%03d", i);
-        index.push_back(std::string(tag) + " X, subject");
-        entries.push_back(tag);
-        want.push_back(std::to_string(i) + (i < 10 ? "    X, subject" : "   X, subject"));
-        site.data(i, "antenna\r\n");
-    }
-    site.file("DB/TECH0.IDX", crlf(index));
-    site.state(entries);
-    ASSERT_EQ(site.run("FIND ANTENNA"), 0);
-    want.push_back("Kesotech found more files than the sysops maximum of  20");
-    want.push_back("Searching for ANTENNA");
-    want.push_back("Please re-try request using a narrower search criteria ");
-    want.push_back("");
-    append(want, closing_with_hint());
-    EXPECT_EQ(site.reply(), crlf(want));
-    EXPECT_EQ(site.nxt(), owner_state(entries));
-}
+const WarningCase kWarningCases[] = {
+    {"NineteenMatchesWithMaximumTwentyGiveNoWarning", 19, "FIND ANTENNA", false},
+    {"TwentyMatchesWithMaximumTwentyGiveTheWarning", 20, "FIND ANTENNA", true},
+    {"TwentyFiveMatchesAreAllShownBeforeTheWarning", 25, "TEXT ANTENNA", true},
+};
 
-TEST(FindInTexts, TwentyFiveMatchesAreAllShownBeforeTheWarning) {
-    TextSite site("20");
-    site.door();
-    std::vector<std::string> index;
-    std::vector<std::string> entries;
-    std::vector<std::string> want;
-    for (int i = 1; i <= 25; ++i) {
-        char tag[8];
-        std::snprintf(tag, sizeof tag, ".%03d", i);
-        index.push_back(std::string(tag) + " X, subject");
-        entries.push_back(tag);
-        want.push_back(std::to_string(i) + (i < 10 ? "    X, subject" : "   X, subject"));
-        site.data(i, "antenna\r\n");
-    }
-    site.file("DB/TECH0.IDX", crlf(index));
-    site.state(entries);
-    ASSERT_EQ(site.run("TEXT ANTENNA"), 0);
-    want.push_back("Kesotech found more files than the sysops maximum of  20");
-    want.push_back("Searching for ANTENNA");
-    want.push_back("Please re-try request using a narrower search criteria ");
-    want.push_back("");
-    append(want, closing_with_hint());
-    EXPECT_EQ(site.reply(), crlf(want));
-    EXPECT_EQ(site.nxt(), owner_state(entries));
-}
+INSTANTIATE_TEST_SUITE_P(Cases, FindWarning, ::testing::ValuesIn(kWarningCases),
+                         [](const ::testing::TestParamInfo<WarningCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(FindInTexts, WarningUsesTheLowerCaseDatabaseTagOfALongName) {
     TextSite site("5", "NONE", "TECH DB/\r\n1000\r\n");
