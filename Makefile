@@ -1,5 +1,6 @@
 # Front door for the CMake build. `make` builds, `make test` builds and runs
-# every test, `make demo` shows the system on a copy of the demo site.
+# every test, `make demo` shows the system on a copy of the demo site,
+# `make web-demo` serves its web view through lighttpd.
 
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
@@ -7,7 +8,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
-.PHONY: all build test test-sanitize demo bench fuzz-smoke install clean format
+.PHONY: all build test test-sanitize demo web-demo bench fuzz-smoke install clean format
 
 all: build
 
@@ -26,6 +27,11 @@ test-sanitize:
 demo: build
 	sh examples/run-demo.sh $(BUILD)/bin
 
+# lighttpd with the web view on a copy of the demo site, on 127.0.0.1;
+# PORT=... chooses the port (8437).
+web-demo: build
+	sh examples/web-demo.sh $(BUILD)/bin $(PORT)
+
 bench: build
 	sh bench/run.sh $(BUILD)/bin
 
@@ -38,7 +44,7 @@ install: build
 	cmake --install $(BUILD)
 
 format:
-	find common server door host filer tests fuzz bench -name '*.cc' -o -name '*.h' | xargs clang-format -i
+	find common formats server door host filer web tests fuzz bench -name '*.cc' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
