@@ -22,6 +22,8 @@ class ReplyWriter {
     // Creates the file anew; what it held is lost.
     void start_new();
     void line(std::string_view text);
+    // Bytes as they are (the caller ends its lines).
+    void write(std::string_view bytes);
     void close();
     const std::string& path() const { return path_; }
 
@@ -31,7 +33,8 @@ class ReplyWriter {
     std::unique_ptr<OutputFile> out_;
 };
 
-// Copies a sysop's text file line by line, each line ending CR LF.
+// Copies a sysop's text file line by line, each line ending CR LF, up to
+// its first Ctrl-Z.
 void copy_text_lines(FileSystem& files, const std::string& path, ReplyWriter& reply);
 
 }  // namespace quelvan

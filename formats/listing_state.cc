@@ -41,7 +41,7 @@ std::string listing_state_text(const std::string& door, const std::string& datab
 void save_listing_state(FileSystem& files, const std::string& path,
                         const std::string& door, const std::string& database,
                         const ListingState& state) {
-    auto out = files.open_output(path, WriteMode::Replace);
+    auto out = files.open_output(path, WriteMode::ReplaceNoSync);
     out->write(listing_state_text(door, database, state));
     out->close();
 }

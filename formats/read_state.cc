@@ -34,7 +34,7 @@ std::optional<ReadList> load_read_list(FileSystem& files, const std::string& pat
 
 ReadListWriter::ReadListWriter(FileSystem& files, const std::string& path,
                                const std::string& door, const std::string& database)
-    : out_(files.open_output(path, WriteMode::Replace)) {
+    : out_(files.open_output(path, WriteMode::ReplaceNoSync)) {
     out_->line(door);
     out_->line(database);
 }
