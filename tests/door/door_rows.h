@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "door/door_site.h"
 #include "door/door_texts.h"
 #include "support/site_builder.h"
 #include "support/site_runs.h"
@@ -27,6 +28,15 @@ inline const std::string kMissing = "(no such file)";
 inline FileMap standard_site(const FileMap& more = {}) {
     FileMap files = more;
     files["VORLEN.CFG"] = door_texts::standard_cfg();
+    return files;
+}
+
+// The site of four databases whose door files are in doors\ (door_site.h),
+// for the user USER1.
+inline FileMap four_database_site(const FileMap& more = {}) {
+    FileMap files = more;
+    files["VORLEN.CFG"] = door_site_config;
+    files["doors/"] = "";
     return files;
 }
 
@@ -77,9 +87,10 @@ inline std::string row_name(const ::testing::TestParamInfo<DoorRow>& info) {
 
 // A site held in memory with the door manager's calls, for the tests that
 // are sequences rather than rows.
-class DoorSite {
+class MemoryDoorSite {
   public:
-    explicit DoorSite(const FileMap& files = standard_site()) : site_(builder(files)) {}
+    explicit MemoryDoorSite(const FileMap& files = standard_site())
+        : site_(builder(files)) {}
 
     InProcessRun run(const std::string& request) { return site_.vorlen(request); }
     void write(const std::string& path, const std::string& bytes) {
@@ -116,7 +127,7 @@ class DoorSite {
 // Runs a row: every request but the last must end normally; the last ends
 // with the row's status, its console lines and the files after.
 inline void run_row(const DoorRow& row) {
-    DoorSite site(row.before);
+    MemoryDoorSite site(row.before);
     InProcessRun last;
     for (std::size_t i = 0; i < row.requests.size(); ++i) {
         last = site.run(row.requests[i]);

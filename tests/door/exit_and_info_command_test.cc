@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(ExitCommand, ExitOnASite, ::testing::ValuesIn(kExitRows
                          row_name);
 
 TEST(ExitCommand, ExitTwiceGivesNoDoorMessageAndSameFile) {
-    DoorSite site;
+    MemoryDoorSite site;
     site.run("@U1 <U1> *GOTO TECH one");
     EXPECT_EQ(site.run("@U1 <U1> *EXIT").status, 0);
     EXPECT_EQ(site.read("U1.OUT"), text({closed("TECH")}));
@@ -183,8 +183,8 @@ INSTANTIATE_TEST_SUITE_P(InfoCommand, InfoDatabaseList,
                          ::testing::ValuesIn(kDatabaseListRows), row_name);
 
 TEST(InfoCommand, EndMarkerInPlaceOfLaunchCommandIsALaunchCommand) {
-    DoorSite site({{"VORLEN.CFG", crlf({"B", " ", "TECH Tech", "eof", "WX   Weather",
-                                        "QUELVAN", "EOF"})}});
+    MemoryDoorSite site({{"VORLEN.CFG", crlf({"B", " ", "TECH Tech", "eof",
+                                              "WX   Weather", "QUELVAN", "EOF"})}});
     EXPECT_EQ(site.run("@U1 <U1> *I").status, 0);
     EXPECT_EQ(site.read("U1.OUT"),
               text(info_head({kTitleB}, {"TECH Tech", "WX   Weather"}) +

@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(GotoCommand, GotoSection, ::testing::ValuesIn(kSectionR
                          row_name);
 
 TEST(GotoCommand, SwitchingDatabasesClosesThePreviousOne) {
-    DoorSite site;
+    MemoryDoorSite site;
     site.run("@U1 <U1> *GOTO WX");
     EXPECT_EQ(site.run("@U1 <U1> *GOTO TECH").status, 0);
     site.expect_files(
@@ -238,7 +238,7 @@ TEST(GotoCommand, SwitchingDatabasesClosesThePreviousOne) {
 // The record keeps the five characters typed; the next GOTO by the
 // database's own name finds it by its first four.
 TEST(GotoCommand, LongWordOpensByFirstFourAndKeepsFiveInNameField) {
-    DoorSite site({{"VORLEN.CFG", crlf({"BBS", " ", "WEAT Weather", "QUELVAN"})}});
+    MemoryDoorSite site({{"VORLEN.CFG", crlf({"BBS", " ", "WEAT Weather", "QUELVAN"})}});
     const Lines section = {":WEAT", "@ECHO OFF", "QUELVAN !WEAT" + kArgs, "EXIT"};
     EXPECT_EQ(site.run("@U1 <U1> *GOTO WEATHER").status, 0);
     site.expect_files({{"U1.OUT", text({opened("WEAT", "1")})},

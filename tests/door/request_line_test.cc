@@ -113,8 +113,67 @@ TEST_P(HelpOnASite, GivesItsReplyAndFiles) {
 INSTANTIATE_TEST_SUITE_P(HelpCommand, HelpOnASite, ::testing::ValuesIn(kHelpRows),
                          row_name);
 
+// The same words on the site of four databases, whose help files are in
+// the door directory doors\.
+const std::string kHelpText = crlf({"Help text", "", kBanner});
+
+DoorRow help_word_row(const char* name, const std::string& request) {
+    return {name,
+            four_database_site({{"doors/VORLEN.REP", "Help text\r\n"}}),
+            {request},
+            {{"USER1.OUT", kHelpText}, {"doors/USER1.BAT", kMissing}}};
+}
+
+const DoorRow kDoorDirectoryHelpRows[] = {
+    {"NeitherFileGivesTheFixedTextAndCreatesTheTrailer",
+     four_database_site(),
+     {"@USER1 <USER1> *HELP"},
+     {{"USER1.OUT", kNoInformation}, {"doors/VORLEN.TRL", ""}}},
+    {"TrailerIsNotCopiedWithoutInformationFile",
+     four_database_site({{"doors/VORLEN.TRL", "73 de the sysop\r\n"}}),
+     {"@USER1 <USER1> *?"},
+     {{"USER1.OUT", kNoInformation}, {"doors/VORLEN.TRL", "73 de the sysop\r\n"}}},
+    // Line ends as a sysop's editor may leave them: LF, CR LF, none at the end.
+    {"BothFilesAreCopiedWithCrLf",
+     four_database_site({{"doors/VORLEN.REP",
+                          "DOOR I     lists the databases\nDOOR GOTO  opens one\r\n\r\n"
+                          "DOOR EXIT  closes it"},
+                         {"doors/VORLEN.TRL", "73 de the sysop\n"}}),
+     {"@USER1 <USER1> *HELP"},
+     {{"USER1.OUT", crlf({"DOOR I     lists the databases", "DOOR GOTO  opens one", "",
+                          "DOOR EXIT  closes it", "73 de the sysop", "", kBanner})}}},
+    {"EmptyInformationFile",
+     four_database_site(
+         {{"doors/VORLEN.REP", ""}, {"doors/VORLEN.TRL", "73 de the sysop\r\n"}}),
+     {"@USER1 <USER1> *H"},
+     {{"USER1.OUT", crlf({"73 de the sysop", "", kBanner})}}},
+    {"EmptyTrailerFile",
+     four_database_site(
+         {{"doors/VORLEN.REP", "Help text\r\n"}, {"doors/VORLEN.TRL", ""}}),
+     {"@USER1 <USER1> *HELP"},
+     {{"USER1.OUT", kHelpText}}},
+    {"InformationFileWithoutTrailer",
+     four_database_site({{"doors/vorlen.rep", "Help text\r\n"}}),
+     {"@USER1 <USER1> *HELP"},
+     {{"USER1.OUT", kHelpText}, {"doors/VORLEN.TRL", ""}}},
+    // Every help word; a command word after the door name is passed over,
+    // so that nothing is opened.
+    help_word_row("QuestionMark", "@USER1 <USER1> *?"),
+    help_word_row("LetterH", "@USER1 <USER1> *H"),
+    help_word_row("WordHelp", "@USER1 <USER1> *HELP"),
+    help_word_row("WordHelpInLowerCase", "@USER1 <USER1> *help"),
+    help_word_row("WordHelpWithTopic", "@USER1 <USER1> *HELP TOPIC"),
+    help_word_row("LetterHWithTopic", "@USER1 <USER1> *H TOPIC"),
+    help_word_row("NoWord", "@USER1 <USER1> *"),
+    help_word_row("BlankBeforeWord", "@USER1 <USER1> * HELP"),
+    help_word_row("WordBeforeDoorName", "@USER1 *GOTO TECH <USER1>"),
+};
+
+INSTANTIATE_TEST_SUITE_P(HelpInTheDoorDirectory, HelpOnASite,
+                         ::testing::ValuesIn(kDoorDirectoryHelpRows), row_name);
+
 TEST(HelpCommand, DoorDirectoryFoundWhateverItsLetterCase) {
-    DoorSite site(
+    MemoryDoorSite site(
         {{"VORLEN.CFG", crlf({"B", "  site/doors\\  ", "TECH Tech", "QUELVAN"})},
          {"site/doors/", ""},
          {"site/doors/vorlen.rep", "Found\n"}});
@@ -199,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(DoorRequestLine, RequestLine,
                          ::testing::ValuesIn(kRequestLineRows), row_name);
 
 TEST(DoorBanner, BannerBeginsWithTheFixedText) {
-    DoorSite site;
+    MemoryDoorSite site;
     site.run("@U1 <U1> *?");
     const std::string reply = site.read("U1.OUT");
     const std::string prefix = "\r\n\r\nVorlen V2.13G, Real time server";
