@@ -222,6 +222,199 @@ TEST_P(GotoSection, ComesFromTheDatabaseLines) {
 INSTANTIATE_TEST_SUITE_P(GotoCommand, GotoSection, ::testing::ValuesIn(kSectionRows),
                          row_name);
 
+// GOTO on the site of four databases whose door files are in doors\ for
+// the user USER1: the slot ranges grow with the four databases.
+const std::string kUnknownTitle[] = {
+    "You have not selected a valid database !",
+    "Help is available by entering DOOR HELP at this time",
+    "or enter GOTO one of the following database names"};
+// A door file in the no-door form, as EXIT leaves it (no final line end).
+const std::string kClosedFile =
+    crlf({"@GOTO NONE", "TECH 2", "OLDD 1"}) + no_door_section;
+
+DoorRow unknown_database_row(const char* name, const std::string& request) {
+    return {
+        name,
+        four_database_site({{"doors/USER1.BAT", kClosedFile}}),
+        {request},
+        {{"USER1.OUT", info_reply({kUnknownTitle[0], kUnknownTitle[1], kUnknownTitle[2]},
+                                  {"No database is presently open",
+                                   "The following configurations are valid", "",
+                                   "Name-Used- -Last file-    -Current search string-",
+                                   "TECH 2", "OLDD 1"})},
+         {"doors/USER1.BAT", kClosedFile}}};
+}
+
+const DoorRow kFourDatabaseRows[] = {
+    {"FirstGotoOfANewUser",
+     four_database_site(),
+     {"@USER1 <USER1> *GOTO TECH"},
+     {{"USER1.OUT", text({opened("TECH", "1", "USER1")})},
+      {"doors/USER1.BAT", crlf({"@GOTO TECH", "TECH 1"}) + tech_section}}},
+    {"RequestInLowerCaseWithSearchWord",
+     four_database_site(),
+     {"@user1 <user1> *goto tech antenna"},
+     {{"USER1.OUT", text({opened("TECH", "1", "USER1")})},
+      {"doors/USER1.BAT",
+       crlf({"@GOTO TECH", "TECH 1                  ANTENNA"}) + tech_section}}},
+    {"GotoOfTheOpenDatabaseRaisesTheCount",
+     four_database_site(
+         {{"doors/USER1.BAT",
+           crlf({"@GOTO TECH", "WX   3", "TECH 12        .042   N0CALL,ANTENNA"}) +
+               tech_section}}),
+     {"@USER1 <USER1> *GOTO TECH"},
+     {{"USER1.OUT", text({opened("TECH", "13", "USER1")})},
+      {"doors/USER1.BAT",
+       crlf({"@GOTO TECH", "WX   3", "TECH 13        .042   N0CALL,ANTENNA"}) +
+           tech_section}}},
+    {"GotoAfterExitWritesOnlyTheOpenedLine",
+     four_database_site(),
+     {"@USER1 <USER1> *GOTO TECH", "@USER1 <USER1> *EXIT", "@USER1 <USER1> *GOTO WX"},
+     {{"USER1.OUT", text({opened("WX", "1", "USER1")})},
+      {"doors/USER1.BAT", crlf({"@GOTO WX", "TECH 1", "WX   1"}) + wx_section}}},
+    {"ProgramOtherThanTheServer",
+     four_database_site(),
+     {"@USER1 <USER1> *GOTO NEWS"},
+     {{"USER1.OUT", text({opened("NEWS", "1", "USER1")})},
+      {"doors/USER1.BAT", crlf({"@GOTO NEWS", "NEWS 1"}) + news_section}}},
+    {"UseCountPastFourDigitsIsCut",
+     four_database_site(
+         {{"doors/USER1.BAT", crlf({"@GOTO TECH", "TECH 9999"}) + tech_section}}),
+     {"@USER1 <USER1> *GOTO TECH"},
+     {{"USER1.OUT", text({opened("TECH", "1000", "USER1")})},
+      {"doors/USER1.BAT", crlf({"@GOTO TECH", "TECH 1000"}) + tech_section}}},
+    unknown_database_row("UnknownDatabaseChangesNothing", "@USER1 <USER1> *GOTO JUNK"),
+    unknown_database_row("MissingDatabaseWordChangesNothing", "@USER1 <USER1> *GOTO"),
+    unknown_database_row("ShortPrefixOfADatabaseChangesNothing",
+                         "@USER1 <USER1> *GOTO TEC"),
+    unknown_database_row("OneLetterPrefixChangesNothing", "@USER1 <USER1> *GOTO W"),
+    {"UnknownDatabaseForAUserWithoutDoorFileMakesNone",
+     four_database_site(),
+     {"@USER1 <USER1> *GOTO JUNK"},
+     {{"USER1.OUT", info_reply({kUnknownTitle[0], kUnknownTitle[1], kUnknownTitle[2]},
+                               {"No database is presently open",
+                                "No configurations have been entered"})},
+      {"doors/USER1.BAT", kMissing}}},
+    // TECH at position 1 keeps slots 2 to 8. The records of databases the
+    // sysop removed stand before the user's WX record.
+    {"StaleRecordsDoNotCostALiveOne",
+     four_database_site({{"doors/USER1.BAT",
+                          crlf({"@GOTO WX", "OLD1 1", "OLD2 1", "", "OLD3 1", "OLD4 1",
+                                "OLD5 1", "OLD6 1", "OLD7 1", "WX   4", "TECH 2"}) +
+                              wx_section}}),
+     {"@USER1 <USER1> *GOTO TECH"},
+     {{"USER1.OUT", text({closed("WX"), opened("TECH", "3", "USER1")})},
+      {"doors/USER1.BAT", crlf({"@GOTO TECH", "OLD1 1", "OLD2 1", "OLD3 1", "OLD4 1",
+                                "OLD5 1", "OLD6 1", "WX   4", "TECH 3"}) +
+                              tech_section}}},
+    // A door file edited by hand can hold more record lines than the 99
+    // slots. The rewrite keeps the stale records of slots 2 to 8; the new
+    // record takes the place of the first stale record that goes, and the
+    // sysop is told how many went.
+    {"DoorFileWithMoreRecordLinesThanSlots",
+     four_database_site(
+         {{"doors/USER1.BAT",
+           crlf(Lines{"@GOTO NONE"} + numbered("R", 100, 105, " 1")) + no_door_section}}),
+     {"@USER1 <USER1> *GOTO TECH"},
+     {{"USER1.OUT", text({opened("TECH", "1", "USER1")})},
+      {"doors/USER1.BAT",
+       crlf(Lines{"@GOTO TECH"} + numbered("R", 100, 7, " 1") + Lines{"TECH 1"}) +
+           tech_section}},
+     {"*** Vorlen *** DOORS\\USER1.BAT held more than 99 configuration records; 98 were "
+      "dropped"}},
+    {"RecordLinesAfterTheLabelAreRegenerated",
+     four_database_site({{"doors/USER1.BAT", crlf({"@GOTO TECH", "TECH 1", ":TECH",
+                                                   "WX   7", "@ECHO OFF"})}}),
+     {"@USER1 <USER1> *GOTO WX"},
+     {{"doors/USER1.BAT", crlf({"@GOTO WX", "TECH 1", "WX   1"}) + wx_section}}},
+    // After the server rewrites a closed door file, its "@EXIT" ends in CR LF.
+    {"DoorFileOfTheServerWithFinalLineEnd",
+     four_database_site({{"doors/USER1.BAT",
+                          crlf({"@GOTO NONE", "TECH 4    .042   N0CALL  ANTENNA", ":NONE",
+                                "@COPY VORLEN.TXT %1.OUT > Text.txt", "@EXIT"})}}),
+     {"@USER1 <USER1> *GOTO TECH"},
+     {{"USER1.OUT", text({opened("TECH", "5", "USER1")})},
+      {"doors/USER1.BAT",
+       crlf({"@GOTO TECH", "TECH 5    .042   N0CALL  ANTENNA"}) + tech_section}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(GotoOnFourDatabases, GotoOnASite,
+                         ::testing::ValuesIn(kFourDatabaseRows), row_name);
+
+TEST(GotoOnFourDatabases, GotoFromOneDatabaseToAnother) {
+    MemoryDoorSite site(four_database_site());
+    EXPECT_EQ(site.run("@USER1 <USER1> *GOTO TECH").status, 0);
+    EXPECT_EQ(site.run("@USER1 <USER1> *GOTO WX").status, 0);
+    site.expect_files(
+        {{"USER1.OUT", text({closed("TECH"), opened("WX", "1", "USER1")})},
+         {"doors/USER1.BAT", crlf({"@GOTO WX", "TECH 1", "WX   1"}) + wx_section}});
+    EXPECT_EQ(site.run("@USER1 <USER1> *GOTO TECH").status, 0);
+    site.expect_files(
+        {{"USER1.OUT", text({closed("WX"), opened("TECH", "2", "USER1")})},
+         {"doors/USER1.BAT", crlf({"@GOTO TECH", "TECH 2", "WX   1"}) + tech_section}});
+}
+
+TEST(GotoOnFourDatabases, SearchWords) {
+    MemoryDoorSite site(four_database_site());
+    // A new record takes words 2 to 5.
+    EXPECT_EQ(site.run("@USER1 <USER1> *GOTO TECH W2 W3 W4 W5 W6 W7").status, 0);
+    EXPECT_EQ(site.read("doors/USER1.BAT"),
+              crlf({"@GOTO TECH", "TECH 1                  W2 W3 W4 W5"}) + tech_section);
+    // Without words the saved string stays.
+    EXPECT_EQ(site.run("@USER1 <USER1> *GOTO TECH").status, 0);
+    EXPECT_EQ(site.read("doors/USER1.BAT"),
+              crlf({"@GOTO TECH", "TECH 2                  W2 W3 W4 W5"}) + tech_section);
+    // An updated record takes words 2 to 7; an eighth word is not read.
+    EXPECT_EQ(site.run("@USER1 <USER1> *GOTO TECH X2  X3 X4 X5 X6 X7 X8").status, 0);
+    EXPECT_EQ(
+        site.read("doors/USER1.BAT"),
+        crlf({"@GOTO TECH", "TECH 3                  X2 X3 X4 X5 X6 X7"}) + tech_section);
+}
+
+TEST(GotoOnFourDatabases, LongWordOpensTheDatabaseOfItsFirstFourCharacters) {
+    MemoryDoorSite site(four_database_site());
+    EXPECT_EQ(site.run("@USER1 <USER1> *GOTO WEATHER").status, 0);
+    site.expect_files(
+        {{"USER1.OUT", text({opened("WEAT", "1", "USER1")})},
+         {"doors/USER1.BAT", crlf({"@GOTO WEAT", "WEATH1"}) + weat_section}});
+    // Only the first four characters identify the record.
+    EXPECT_EQ(site.run("@USER1 <USER1> *GOTO WEAT").status, 0);
+    site.expect_files(
+        {{"USER1.OUT", text({opened("WEAT", "2", "USER1")})},
+         {"doors/USER1.BAT", crlf({"@GOTO WEAT", "WEAT 2"}) + weat_section}});
+}
+
+// 120 stale records, then the user's TECH record: the live record past
+// slot 100 is kept as it stands, WX gets its record, and only stale records
+// go (8 of the 120 are within WX's range, slots 2 to 9).
+TEST(GotoOnFourDatabases, LiveRecordPastTheHundredthSlotIsKept) {
+    const std::string tech = "TECH 5    .042   N0CALL ANTENNA TUNER";
+    MemoryDoorSite site(four_database_site(
+        {{"doors/USER1.BAT",
+          crlf(Lines{"@GOTO TECH"} + numbered("S", 100, 120, " 1") + Lines{tech}) +
+              tech_section}}));
+    InProcessRun run = site.run("@USER1 <USER1> *GOTO WX");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.console, Lines{"*** Vorlen *** DOORS\\USER1.BAT held more than 99 "
+                                 "configuration records; 112 were dropped"});
+    site.expect_files(
+        {{"USER1.OUT", text({closed("TECH"), opened("WX", "1", "USER1")})},
+         {"doors/USER1.BAT",
+          crlf(Lines{"@GOTO WX"} + numbered("S", 100, 8, " 1") + Lines{"WX   1", tech}) +
+              wx_section}});
+
+    // The TECH record goes on counting from where it was, its last file and
+    // saved search string kept; the file is short now, so nothing is said.
+    // TECH's range is slots 2 to 8: the eighth stale record goes.
+    run = site.run("@USER1 <USER1> *GOTO TECH");
+    EXPECT_EQ(run.console, Lines{});
+    site.expect_files({{"USER1.OUT", text({closed("WX"), opened("TECH", "6", "USER1")})},
+                       {"doors/USER1.BAT",
+                        crlf(Lines{"@GOTO TECH"} + numbered("S", 100, 7, " 1") +
+                             Lines{"WX   1", "TECH 6    .042   N0CALL ANTENNA TUNER"}) +
+                            tech_section}});
+}
+
 TEST(GotoCommand, SwitchingDatabasesClosesThePreviousOne) {
     MemoryDoorSite site;
     site.run("@U1 <U1> *GOTO WX");
