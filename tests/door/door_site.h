@@ -46,7 +46,7 @@ inline const std::string no_door_section =
 // The INFO reply of USER1: `title` lines, the database list, then the
 // personal part.
 inline std::string info_reply(std::initializer_list<std::string_view> title,
-                              std::initializer_list<std::string_view> personal) {
+                              const std::vector<std::string>& personal) {
     return crlf(title) +
            crlf({
                "",

@@ -194,5 +194,126 @@ TEST(InfoCommand, EndMarkerInPlaceOfLaunchCommandIsALaunchCommand) {
                                          "EOF" + kArgs, "EXIT"}));
 }
 
+// EXIT and INFO on the site of four databases whose door files are in
+// doors\ for the user USER1: EXIT keeps the stale records of slots 2 to 5.
+DoorRow info_without_door_file_row(const char* name, const std::string& request) {
+    return {
+        name,
+        four_database_site(),
+        {request},
+        {{"USER1.OUT", info_reply({site_title}, {"No database is presently open",
+                                                 "No configurations have been entered"})},
+         {"doors/USER1.BAT", kMissing}}};
+}
+
+// Slots 2 to 20 hold the first 19 lines; the empty one is left out.
+Lines twenty_one_lines_with_a_gap() {
+    Lines lines;
+    for (int i = 1; i <= 21; ++i)
+        lines.push_back(i == 5 ? "" : "R" + std::to_string(100 + i) + "  ");
+    return lines;
+}
+Lines shown_of_the_nineteen() {
+    Lines lines;
+    for (int i = 1; i <= 19; ++i) {
+        if (i != 5)
+            lines.push_back("R" + std::to_string(100 + i) + "  ");
+    }
+    return lines;
+}
+const Lines kValidHead = {"No database is presently open",
+                          "The following configurations are valid", "",
+                          "Name-Used- -Last file-    -Current search string-"};
+
+const DoorRow kFourDatabaseRows[] = {
+    {"ClosesAnOpenDoor",
+     four_database_site(),
+     {"@USER1 <USER1> *GOTO WX", "@USER1 <USER1> *GOTO TECH RIG", "@USER1 <USER1> *EXIT"},
+     {{"USER1.OUT", text({closed("TECH")})},
+      {"doors/USER1.BAT",
+       crlf({"@GOTO NONE", "WX   1", "TECH 1                  RIG"}) + no_door_section}}},
+    // Records are written back as read, trailing blanks included.
+    {"WithoutAnOpenDoorStillWritesTheNoDoorForm",
+     four_database_site({{"doors/USER1.BAT", crlf({"@GOTO NONE", "TECH 3   ", "WX   1"}) +
+                                                 no_door_section}}),
+     {"@USER1 <USER1> *EXIT"},
+     {{"USER1.OUT", text({kNoneOpen})},
+      {"doors/USER1.BAT",
+       crlf({"@GOTO NONE", "TECH 3   ", "WX   1"}) + no_door_section}}},
+    {"DoorOfADatabaseNoLongerOfferedCountsAsNone",
+     four_database_site({{"doors/USER1.BAT", crlf({"@GOTO JUNK", "JUNK 2", "TECH 1",
+                                                   ":JUNK", "@ECHO OFF"})}}),
+     {"@USER1 <USER1> *EXIT"},
+     {{"USER1.OUT", text({kNoneOpen})},
+      {"doors/USER1.BAT", crlf({"@GOTO NONE", "JUNK 2", "TECH 1"}) + no_door_section}}},
+    {"WithoutADoorFileCreatesIt",
+     four_database_site(),
+     {"@USER1 <USER1> *EXIT ANY WORDS"},
+     {{"USER1.OUT", text({kNoneOpen})},
+      {"doors/USER1.BAT", crlf({"@GOTO NONE"}) + no_door_section}}},
+    // EXIT keeps slots 2 to 5 and every record of an offered database.
+    {"StaleRecordsBeyondTheRangeGoLiveOnesStay",
+     four_database_site(
+         {{"doors/USER1.BAT", crlf({"@GOTO TECH", "OLD1 1", "", "OLD2 1", "OLD3 1",
+                                    "OLD4 1", "TECH 7", "OLD5 1"}) +
+                                  tech_section}}),
+     {"@USER1 <USER1> *EXIT"},
+     {{"USER1.OUT", text({closed("TECH")})},
+      {"doors/USER1.BAT",
+       crlf({"@GOTO NONE", "OLD1 1", "OLD2 1", "OLD3 1", "TECH 7"}) + no_door_section}}},
+    // 120 stale records, then the live TECH record past slot 100.
+    {"ExitKeepsALiveRecordPastTheHundredthSlot",
+     four_database_site(
+         {{"doors/USER1.BAT", crlf(Lines{"@GOTO TECH"} + numbered("S", 100, 120, " 1") +
+                                   Lines{"TECH 5    .042   N0CALL ANTENNA TUNER"}) +
+                                  tech_section}}),
+     {"@USER1 <USER1> *EXIT"},
+     {{"doors/USER1.BAT", crlf({"@GOTO NONE", "S100 1", "S101 1", "S102 1", "S103 1",
+                                "TECH 5    .042   N0CALL ANTENNA TUNER"}) +
+                              no_door_section}},
+     {"*** Vorlen *** DOORS\\USER1.BAT held more than 99 configuration records; 116 were "
+      "dropped"}},
+    // "I" takes any argument word; INFO reads no door file it does not find.
+    info_without_door_file_row("InfoForAUserWithoutADoorFile", "@USER1 <USER1> *INFO"),
+    info_without_door_file_row("LetterIForAUserWithoutADoorFile", "@USER1 <USER1> *I"),
+    info_without_door_file_row("LetterITakesAnyWord", "@USER1 <USER1> *I TECH"),
+    {"InfoShowsTheOpenDoorAndRecords",
+     four_database_site(),
+     {"@USER1 <USER1> *GOTO WX", "@USER1 <USER1> *GOTO TECH ANTENNA TUNER",
+      "@USER1 <USER1> *I"},
+     {{"USER1.OUT",
+       info_reply({site_title}, {"The TECH database door is presently open", "",
+                                 "The following configurations are valid", "",
+                                 "Name-Used- -Last file-    -Current search string-",
+                                 "WX   1", "TECH 1                  ANTENNA TUNER"})}}},
+    {"InfoAfterExitOnFourDatabases",
+     four_database_site(),
+     {"@USER1 <USER1> *GOTO TECH", "@USER1 <USER1> *EXIT", "@USER1 <USER1> *INFO"},
+     {{"USER1.OUT", info_reply({site_title}, kValidHead + Lines{"TECH 1"})}}},
+    {"InfoShowsSlotsTwoToTwentyAsRead",
+     four_database_site({{"doors/USER1.BAT",
+                          crlf(Lines{"@GOTO NONE"} + twenty_one_lines_with_a_gap())}}),
+     {"@USER1 <USER1> *INFO"},
+     {{"USER1.OUT", info_reply({site_title}, kValidHead + shown_of_the_nineteen())}}},
+    {"InfoWithAnEmptyDoorFile",
+     four_database_site({{"doors/USER1.BAT", ""}}),
+     {"@USER1 <USER1> *INFO"},
+     {{"USER1.OUT", info_reply({site_title}, {"No database is presently open",
+                                              "No configurations have been entered"})}}},
+    {"InfoWithAWordIsNotACommand",
+     four_database_site(),
+     {"@USER1 <USER1> *INFO TECH"},
+     {{"USER1.OUT", text(kWhat)}}},
+};
+
+class ExitAndInfoOnFourDatabases : public ::testing::TestWithParam<DoorRow> {};
+
+TEST_P(ExitAndInfoOnFourDatabases, GiveTheirReplyAndDoorFile) {
+    run_row(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitAndInfoCommand, ExitAndInfoOnFourDatabases,
+                         ::testing::ValuesIn(kFourDatabaseRows), row_name);
+
 }  // namespace
 }  // namespace quelvan::test

@@ -265,5 +265,9 @@ TEST(DoorBanner, BannerBeginsWithTheFixedText) {
     EXPECT_NE(reply.find(prefix), std::string::npos) << reply;
 }
 
+TEST(DoorBanner, BannerNamesTheProgram) {
+    EXPECT_EQ(std::string(door::banner).rfind("Vorlen V2.13G, Real time server", 0), 0u);
+}
+
 }  // namespace
 }  // namespace quelvan::test
