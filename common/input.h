@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "common/lines.h"
 
 namespace quelvan {
 
@@ -45,6 +48,19 @@ void for_each_block(InputFile& in, Visit visit) {
             return;
     }
 }
+
+// Hands the file's lines (the rule of lines.h) to `visit`, each a
+// string_view valid only during the call, block by block.
+template <typename Visit>
+void for_each_line(InputFile& in, Visit visit) {
+    LineSplitter splitter;
+    for_each_block(in,
+                   [&](std::string_view block) { return splitter.feed(block, visit); });
+    splitter.finish(visit);
+}
+
+// The file's lines, kept whole.
+std::vector<std::string> lines_of(InputFile& in);
 
 // Copies a text as it arrives in pieces with every line end (CR LF, LF or a
 // lone CR) written as CR LF, up to its first Ctrl-Z; a last line without a

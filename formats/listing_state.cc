@@ -14,9 +14,10 @@ constexpr std::size_t kBannerLine = 4;
 std::optional<ListingState> load_listing_state(FileSystem& files, const std::string& path,
                                                const std::string& door,
                                                const std::string& database) {
-    if (!files.exists("", path))
+    auto found = files.read_lines_if_exists("", path);
+    if (!found)
         return std::nullopt;
-    std::vector<std::string> lines = files.read_lines(path);
+    const std::vector<std::string>& lines = *found;
     if (lines.size() <= kResumeLine || !owned_by(lines, door, database))
         return std::nullopt;
     ListingState state;

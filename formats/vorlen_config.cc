@@ -83,14 +83,14 @@ VorlenConfig parse_vorlen_config(const std::vector<std::string>& lines) {
 }
 
 std::optional<VorlenConfig> read_vorlen_config(FileSystem& files, Console& console) {
-    if (!files.exists("", kVorlenConfigFile)) {
+    auto lines = files.read_lines_if_exists("", kVorlenConfigFile);
+    if (!lines) {
         console.bell();
         console.line("*** Quelvan ERROR *** Can't find setup file, have you edited " +
                      std::string(kVorlenConfigFile) + " ? ");
         return std::nullopt;
     }
-    VorlenConfig config =
-        parse_vorlen_config(files.read_lines(std::string(kVorlenConfigFile)));
+    VorlenConfig config = parse_vorlen_config(*lines);
     if (config.table_full) {
         console.line("*** Vorlen *** " + std::string(kVorlenConfigFile) +
                      " lists more than " + std::to_string(kMaxDatabases) +
