@@ -14,6 +14,7 @@
 
 #include "common/dos_names.h"
 #include "common/execution_error.h"
+#include "common/fd_open.h"
 #include "common/fd_write.h"
 #include "common/text.h"
 
@@ -61,41 +62,6 @@ mode_t creation_mode() {
     mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
-}
-
-// Opens without waiting: a FIFO without a writer or a reader, or a
-// device, would otherwise hold the run for good. Once the open has proved
-// a regular file, a descriptor for writing blocks again as usual (one for
-// reading is left as it is: O_NONBLOCK means nothing to a regular file's
-// reads). Returns -1 with errno set when the open fails; a file that is not
-// regular is closed and reported as ENXIO, a directory as EISDIR.
-int open_regular(const std::string& path, int flags, mode_t mode = 0) {
-    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
-    if (fd < 0)
-        return -1;
-    struct stat info;
-    if (::fstat(fd, &info) != 0) {
-        int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return -1;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        errno = EISDIR;
-        return -1;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        errno = ENXIO;
-        return -1;
-    }
-    if ((flags & O_ACCMODE) != O_RDONLY) {
-        int status = ::fcntl(fd, F_GETFL);
-        if (status >= 0)
-            ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-    }
-    return fd;
 }
 
 // An open descriptor, closed when it goes, also when reading it runs out

@@ -2,6 +2,10 @@
 
 namespace quelvan {
 
+std::string reply_file_name(std::string_view base) {
+    return std::string(base) + ".OUT";
+}
+
 void ReplyWriter::open_append() {
     if (!out_)
         out_ = files_.open_output(path_, WriteMode::Append);

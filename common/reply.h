@@ -12,6 +12,10 @@ namespace quelvan {
 // Writes lines to one reply file. The file is opened on the first line
 // (appending, or created anew with `start_new`), and stays open until
 // close() or destruction.
+// The reply file of a reply base (the reply name, "LO" when it is empty):
+// base + ".OUT".
+std::string reply_file_name(std::string_view base);
+
 class ReplyWriter {
   public:
     ReplyWriter(FileSystem& files, std::string path)

@@ -11,6 +11,10 @@ constexpr std::size_t kResumeLine = 3;
 constexpr std::size_t kBannerLine = 4;
 }  // namespace
 
+std::string listing_state_file_name(std::string_view base) {
+    return std::string(base) + ".MOR";
+}
+
 std::optional<ListingState> load_listing_state(FileSystem& files, const std::string& path,
                                                const std::string& door,
                                                const std::string& database) {

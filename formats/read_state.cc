@@ -4,6 +4,10 @@
 
 namespace quelvan::formats {
 
+std::string read_state_file_name(std::string_view base) {
+    return std::string(base) + ".NXT";
+}
+
 bool owned_by(const std::vector<std::string>& lines, const std::string& door,
               const std::string& database) {
     const std::string& first = lines.size() > 0 ? lines[0] : std::string();

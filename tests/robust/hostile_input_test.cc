@@ -404,11 +404,12 @@ TEST(HostileInput, EveryCaseEndsCleanlyInsideTheSite) {
         int status;
         std::string output;
         if (hostile.runner == Runner::InProcess) {
-            InDirectory here(site.dir());
+            ScopedCurrentDir here(site.dir());
             auto files = make_posix_file_system();
-            RecordingConsole console;
-            status = run_in_process(hostile.program, hostile.request, *files, console);
-            for (const auto& line : console.lines)
+            InProcessRun run =
+                run_in_process(program_named(hostile.program), hostile.request, *files);
+            status = run.status;
+            for (const auto& line : run.console)
                 output += line + "\n";
         } else {
             RunResult result = run_request(hostile.program, hostile.request, site.dir());

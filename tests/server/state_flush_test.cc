@@ -8,7 +8,7 @@
 
 #include "common/reply.h"
 #include "fakes/faulty_files.h"
-#include "fixtures/search/routine_site.h"
+#include "server/routine_site.h"
 #include "server/text_search.h"
 
 namespace quelvan::test::search {
@@ -17,7 +17,7 @@ namespace {
 // FIND through a file system whose replacements without a flush reach the
 // disk as the rename alone.
 void find_with_contents_lost(SearchSite& site, const std::string& search) {
-    InDirectory here(site.dir.path());
+    ScopedCurrentDir here(site.dir.path());
     auto real = make_posix_file_system();
     fakes::FaultyFileSystem files(*real, -1, EIO);
     files.lose_unsynced_contents();
