@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,10 +42,11 @@ class BytesInput : public InputFile {
 // during the call) until the file ends or `visit` returns false.
 template <typename Visit>
 void for_each_block(InputFile& in, Visit visit) {
-    std::string buffer(kBlockSize, '\0');
+    // Left unfilled: only the bytes read are ever looked at.
+    std::unique_ptr<char[]> buffer(new char[kBlockSize]);
     for (;;) {
-        std::size_t got = in.read(buffer.data(), buffer.size());
-        if (got == 0 || !visit(std::string_view(buffer.data(), got)))
+        std::size_t got = in.read(buffer.get(), kBlockSize);
+        if (got == 0 || !visit(std::string_view(buffer.get(), got)))
             return;
     }
 }

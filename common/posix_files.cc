@@ -275,11 +275,21 @@ class PosixFileSystem : public FileSystem {
         const std::string name_pattern = bare_pattern;
         std::string real_dir = resolve_dir(dir);
         std::vector<std::string> names;
-        for_each_entry(real_dir, [&](const std::string& entry) {
-            if (dos_names::matches_pattern(name_pattern, entry) &&
-                is_regular(join(real_dir, entry))) {
-                names.push_back(dos_names::bare_name(entry));
-            }
+        for_each_entry(real_dir, [&](const std::string& entry, unsigned char type) {
+            if (!dos_names::matches_pattern(name_pattern, entry))
+                return;
+            // The entry's type as the directory gives it; only a link, or
+            // a file system that gives none, needs a look at the file.
+            const bool regular =
+                type == DT_REG || ((type == DT_UNKNOWN || type == DT_LNK) &&
+                                   is_regular(join(real_dir, entry)));
+            if (!regular)
+                return;
+            names.push_back(dos_names::bare_name(entry));
+            // Found under the very name a later open of it asks for: that
+            // open needs no look-up.
+            if (names.back() == entry)
+                resolved_.emplace(join(dir, entry), join(real_dir, entry));
         });
         std::sort(names.begin(), names.end());
         names.erase(std::unique(names.begin(), names.end()), names.end());
@@ -423,7 +433,12 @@ class PosixFileSystem : public FileSystem {
         auto known = resolved_.find(path);
         if (known != resolved_.end())
             return known->second;
-        if (exists_at_all(path))
+        // In a directory known to stand on disk under another spelling,
+        // the path as built cannot be there.
+        auto known_dir = dirs_.find(split_path(path).first);
+        const bool dir_respelled =
+            known_dir != dirs_.end() && known_dir->second != known_dir->first;
+        if (!dir_respelled && exists_at_all(path))
             return resolved_.emplace(path, path).first->second;
         auto [dir, name] = split_path(path);
         std::string real_dir = resolve_dir(dir);
@@ -494,7 +509,7 @@ class PosixFileSystem : public FileSystem {
         if (cached != folded_.end())
             return cached->second;
         std::unordered_map<std::string, std::string> names;
-        for_each_entry(key, [&](const std::string& entry) {
+        for_each_entry(key, [&](const std::string& entry, unsigned char) {
             if (!dos_names::has_both_cases(entry))
                 return;
             auto [at, added] = names.emplace(upper(entry), entry);
@@ -512,7 +527,7 @@ class PosixFileSystem : public FileSystem {
         while (dirent* entry = ::readdir(handle)) {
             std::string name = entry->d_name;
             if (name != "." && name != "..")
-                visit(name);
+                visit(name, entry->d_type);
         }
         ::closedir(handle);
     }
