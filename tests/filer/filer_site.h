@@ -18,10 +18,15 @@
 namespace quelvan::test {
 
 // Every file under a directory, by its path relative to it, with its bytes.
+// The lock files that dbfile leaves (NAME.LCK, empty, never removed) hold
+// nothing and are left out, so that "nothing was changed" compares the
+// content of the site.
 inline std::map<std::string, std::string> snapshot(const std::string& root) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file())
+        std::string name = entry.path().filename().string();
+        bool lock = name.size() > 4 && name.compare(name.size() - 4, 4, ".LCK") == 0;
+        if (entry.is_regular_file() && !lock)
             files[std::filesystem::relative(entry.path(), root).string()] =
                 slurp(entry.path().string());
     }
