@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstring>
+#include <sstream>
 #include <thread>
 
 namespace quelvan::filer {
@@ -48,10 +48,10 @@ std::string FileLock::acquire(const std::string& path, const std::string& shown,
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             ::close(fd);
-            long shown_wait = std::lround(wait_seconds);
+            std::ostringstream waited;
+            waited << wait_seconds << (wait_seconds == 1 ? " second" : " seconds");
             return "another dbfile run is changing this database (it holds " + shown +
-                   "); gave up after waiting " + std::to_string(shown_wait) +
-                   (shown_wait == 1 ? " second" : " seconds") +
+                   "); gave up after waiting " + waited.str() +
                    "; try again when it has finished, or give --wait SECONDS";
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
