@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -57,6 +58,8 @@ std::vector<Entry> regular_files(const std::string& dir) {
         if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
             entries.push_back({entry->d_name, path, info.st_mtime});
     }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return entries;
 }
 
@@ -150,7 +153,9 @@ void check_old_users(Report& report, const std::string& door_dir, long days, boo
     };
     collect(door_dir, {".BAT"});
     collect("", {".OUT", ".NXT", ".MOR"});
-    for (const auto& [user, entries] : users) {
+    for (auto& [user, entries] : users) {
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
         time_t seen = 0;
         for (const auto& entry : entries)
             seen = std::max(seen, entry.mtime);
