@@ -1,13 +1,16 @@
 # Front door for the CMake build. `make` builds, `make test` builds and runs
-# every test, `make demo` shows the system on a copy of the demo site.
+# every test, `make demo` shows the system on a copy of the demo site,
+# `make package` builds the Debian package.
 
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
+DEMO_BUILD ?= build-demo
+PKG_BUILD  ?= build-package
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
-.PHONY: all build test test-sanitize demo bench fuzz-smoke install clean format
+.PHONY: all build test test-sanitize demo package bench fuzz-smoke install clean format
 
 all: build
 
@@ -23,8 +26,16 @@ test-sanitize:
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: build
-	sh examples/run-demo.sh $(BUILD)/bin
+# The programs alone, without the test framework, in a build of their own.
+demo:
+	@echo "-- building the four programs (no tests) in $(DEMO_BUILD)"
+	@cmake -S . -B $(DEMO_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUELVAN_BUILD_TESTS=OFF $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(DEMO_BUILD) -j $(JOBS) --target quelvan vorlen bbshost dbfile >/dev/null
+	@KEEP=$(KEEP) sh examples/run-demo.sh $(DEMO_BUILD)/bin
+
+# The Debian package, quelvan_VERSION-1_ARCH.deb in $(PKG_BUILD).
+package:
+	sh packaging/build-deb.sh $(PKG_BUILD) $(JOBS)
 
 bench: build
 	sh bench/run.sh $(BUILD)/bin
@@ -41,4 +52,4 @@ format:
 	find common server door host filer tests fuzz bench -name '*.cc' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(DEMO_BUILD) $(PKG_BUILD)
