@@ -1,6 +1,7 @@
 # Front door for the CMake build. `make` builds, `make test` builds and runs
 # every test, `make demo` shows the system on a copy of the demo site,
-# `make package` builds the Debian package.
+# `make web-demo` serves its web view through lighttpd, `make package`
+# builds the Debian package.
 
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
@@ -10,7 +11,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
-.PHONY: all build test test-sanitize demo package bench fuzz-smoke install clean format
+.PHONY: all build test test-sanitize demo web-demo package bench fuzz-smoke install clean format
 
 all: build
 
@@ -37,6 +38,11 @@ demo:
 package:
 	sh packaging/build-deb.sh $(PKG_BUILD) $(JOBS)
 
+# lighttpd with the web view on a copy of the demo site, on 127.0.0.1;
+# PORT=... chooses the port (8437).
+web-demo: build
+	sh examples/web-demo.sh $(BUILD)/bin $(PORT)
+
 bench: build
 	sh bench/run.sh $(BUILD)/bin
 
@@ -49,7 +55,7 @@ install: build
 	cmake --install $(BUILD)
 
 format:
-	find common server door host filer tests fuzz bench -name '*.cc' -o -name '*.h' | xargs clang-format -i
+	find common formats server door host filer web tests fuzz bench -name '*.cc' -o -name '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(DEMO_BUILD) $(PKG_BUILD)

@@ -23,7 +23,8 @@ users=${BENCH_USERS:-10000}
 grep=$(command -v grep)
 cat=$(command -v cat)
 rewrite=$tools/safe_rewrite
-for tool in "$runner" "$empty" "$rewrite" "$bin/quelvan" "$bin/vorlen" "$bin/dbfile"; do
+web=$bin/quelvan-web
+for tool in "$runner" "$empty" "$rewrite" "$bin/quelvan" "$bin/vorlen" "$bin/dbfile" "$web"; do
     [ -x "$tool" ] || { echo "bench: missing $tool (build first)" >&2; exit 1; }
 done
 
@@ -109,12 +110,51 @@ measure empty - "$empty"
 }
 measure_commands ""
 
+# The web view, as a web server runs it: a list page of 20 entries and a
+# text page of 32 KB, timed like the commands; then the full-text search
+# over all 1000 texts for a word that none holds (so both read every text
+# to its end) in pairs with grep -l -F -i over the same files, each pair
+# run back to back, reported as the median of the pairs' ratios.
+web_env() {
+    export QUELVAN_SITE="$site" REQUEST_METHOD=GET SCRIPT_NAME=/bbs PATH_INFO="$1" \
+        QUERY_STRING="$2"
+}
+web_env_end() {
+    unset QUELVAN_SITE REQUEST_METHOD SCRIPT_NAME PATH_INFO QUERY_STRING
+}
+echo "bench: the web view's pages, and $runs pairs of full-text search and grep"
+web_env /TECH ""
+measure web_list - "$web"
+web_env /TECH/500 ""
+measure web_text - "$web"
+data_files=$(ls "$site"/db/TECH.[0-9][0-9][0-9] | tr '\n' ' ')
+pairs=$work/pairs
+: >"$pairs"
+i=0
+while [ "$i" -lt "$runs" ]; do
+    web_env /TECH/search "q=qqqq&in=text"
+    w=$("$runner" 1 "$site" - "$web")
+    web_env_end
+    # shellcheck disable=SC2086
+    g=$("$runner" 1 "$site" - "$grep" -l -F -i QQQQ $data_files)
+    echo "${w%% *} ${g%% *}" >>"$pairs"
+    i=$((i + 1))
+done
+web_env_end
+web_search_ratio=$(awk '{ print $1 / $2 }' "$pairs" | sort -n |
+    awk '{ r[NR] = $1 } END { printf "%.2f", NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }')
+web_search_ms=$(awk '{ print $1 }' "$pairs" | sort -n |
+    awk '{ r[NR] = $1 } END { printf "%.2f", r[int((NR + 1) / 2)] / 1000 }')
+grep_search_ms=$(awk '{ print $2 }' "$pairs" | sort -n |
+    awk '{ r[NR] = $1 } END { printf "%.2f", r[int((NR + 1) / 2)] / 1000 }')
+
 echo "bench: the door and state files of $users users on the site"
 awk -v count="$users" -v dir="$site" -f "$here/make_users.awk"
 measure_commands "_users"
 
 # The report.
-awk -v users="$users" -v runs="$runs" '
+awk -v users="$users" -v runs="$runs" -v web_ratio="$web_search_ratio" \
+    -v web_ms="$web_search_ms" -v grep_ms="$grep_search_ms" '
     { median[$1] = $2; rss[$1] = $3; status[$1] = $4 }
     function ms(us) { return sprintf("%.2f", us / 1000) }
     END {
@@ -158,6 +198,21 @@ awk -v users="$users" -v runs="$runs" '
             if (growth > 1.2) miss = miss " " c "(growth)"
             if (vs_grep != "-" && vs_grep + 0 > 1) miss = miss " " c "(grep)"
         }
+        # The web view: own time is the run less the start of a process.
+        printf "\nweb view (quelvan-web as a CGI program)\n"
+        for (k = 1; k <= 2; k++) {
+            c = k == 1 ? "web_list" : "web_text"
+            what = k == 1 ? "list page, 20 entries" : "text page, 32 KB"
+            own = median[c] - e
+            printf "%-22s %6s ms, own time %s ms (goal: under 5 ms), %d KB\n", what,
+                ms(median[c]), ms(own), rss[c]
+            if (status[c] != 0) { printf "bench: %s ended with status %d\n", c, status[c]; bad = 1 }
+            if (own >= 5000) miss = miss " " c "(time)"
+        }
+        printf "%-22s %6s ms, grep -l -F -i %s ms: %sx grep (goal: at most 1.0x)\n",
+            "full-text search", web_ms, grep_ms, web_ratio
+        printf "  (1000 texts of 32 KB, a word none holds; median ratio of %d paired runs)\n", runs
+        if (web_ratio + 0 > 1.0) miss = miss " web_search(grep)"
         printf "\none safe rewrite (temporary file, fsync, rename)\n"
         printf "costs %s ms beyond a process start\n", ms(median["rewrite1"] - e)
         printf "\nmedians of %d runs. x goal: the time against the empty program plus the\n", runs

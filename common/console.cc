@@ -6,17 +6,43 @@
 
 namespace quelvan {
 
-void StderrConsole::bell() {
+void StandardConsole::bell() {
     if (isatty(STDERR_FILENO)) {
         std::fputc('\a', stderr);
         std::fflush(stderr);
     }
 }
 
-void StderrConsole::line(std::string_view text) {
+void StandardConsole::line(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
+}
+
+void StandardConsole::text(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+void StandardConsole::out(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+std::string StandardConsole::read_input() {
+    std::string input;
+    char buffer[65536];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
+        input.append(buffer, got);
+    return input;
+}
+
+bool StandardConsole::input_is_terminal() {
+    return isatty(STDIN_FILENO) == 1;
+}
+
+bool StandardConsole::console_is_terminal() {
+    return isatty(STDERR_FILENO) == 1;
 }
 
 }  // namespace quelvan

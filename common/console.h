@@ -1,4 +1,5 @@
-// The sysop's console: standard error, never the radio user's reply.
+// The program's standard streams: the sysop's console (standard error,
+// never the radio user's reply), standard output and standard input.
 #pragma once
 
 #include <string>
@@ -10,24 +11,55 @@ namespace quelvan {
 class Console {
   public:
     virtual ~Console() = default;
+    // The console: the bell, a whole line (a line end is added), and text
+    // as it stands (a progress line that rewrites itself).
     virtual void bell() = 0;
     virtual void line(std::string_view text) = 0;
+    virtual void text(std::string_view text) = 0;
+    // Standard output: what a command-line run answers (--help, dbfile's
+    // numbers and check results).
+    virtual void out(std::string_view text) = 0;
+    // All of standard input (the text of dbfile add).
+    virtual std::string read_input() = 0;
+    virtual bool input_is_terminal() = 0;
+    virtual bool console_is_terminal() = 0;
 };
 
-// Writes lines to standard error; the bell only when it is a terminal.
-class StderrConsole : public Console {
+// The real streams. The bell sounds only when standard error is a
+// terminal; console text is written at once, output when the run ends.
+class StandardConsole : public Console {
   public:
     void bell() override;
     void line(std::string_view text) override;
+    void text(std::string_view text) override;
+    void out(std::string_view text) override;
+    std::string read_input() override;
+    bool input_is_terminal() override;
+    bool console_is_terminal() override;
 };
 
-// Keeps what was printed, for tests.
+// Keeps what was written and serves a given input, for tests.
 class RecordingConsole : public Console {
   public:
     void bell() override { ++bells; }
-    void line(std::string_view text) override { lines.emplace_back(text); }
+    void line(std::string_view text) override {
+        lines.emplace_back(text);
+        errors.append(text);
+        errors += '\n';
+    }
+    void text(std::string_view text) override { errors.append(text); }
+    void out(std::string_view text) override { output.append(text); }
+    std::string read_input() override { return input; }
+    bool input_is_terminal() override { return input_terminal; }
+    bool console_is_terminal() override { return console_terminal; }
+
     int bells = 0;
-    std::vector<std::string> lines;
+    std::vector<std::string> lines;  // the whole lines written to the console
+    std::string errors;              // everything written to the console
+    std::string output;              // everything written to standard output
+    std::string input;
+    bool input_terminal = false;
+    bool console_terminal = false;
 };
 
 }  // namespace quelvan

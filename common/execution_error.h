@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/exit_status.h"
+
 namespace quelvan {
 
 class Console;
@@ -62,12 +64,5 @@ std::string missing_file_line(std::string_view program, int number,
 // otherwise ignored. Returns the exit status for the run (1).
 int handle_execution_error(std::string_view program, const ExecutionError& failure,
                            FileSystem& files, Console& console);
-
-// Exit statuses of every program.
-namespace exit_status {
-constexpr int ok = 0;
-constexpr int execution_error = 1;
-constexpr int incomplete_request = 2;
-}  // namespace exit_status
 
 }  // namespace quelvan

@@ -8,12 +8,13 @@
 // file's name as the last file opened, for ERROR.LOG.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/lines.h"
 
 namespace quelvan {
 
@@ -59,13 +60,22 @@ class FileSystem {
     virtual std::vector<std::string> find(std::string_view prefix,
                                           std::string_view pattern) = 0;
 
-    // The whole file as bytes.
+    // The whole file as bytes. Only a regular file is read: anything else
+    // is a missing file.
     virtual std::string read_bytes(const std::string& path) = 0;
 
+    // The lines of a text file (see lines.h). The file is the last one
+    // opened before any of it is read, so that running out of memory on it
+    // names it.
+    virtual std::vector<std::string> read_lines(const std::string& path);
+
     // The file's bytes, creating it empty when it is missing (the DOS
-    // open for byte-wise reading and writing).
+    // open for byte-wise reading and writing). What is there but is not a
+    // regular file reads as empty and is left alone.
     virtual std::string read_or_create(const std::string& path) = 0;
 
+    // Opens a file for writing. What is there but is not a regular file
+    // (a FIFO, socket or device) is a file error: no open ever waits.
     virtual std::unique_ptr<OutputFile> open_output(const std::string& path,
                                                     WriteMode mode) = 0;
 
@@ -82,83 +92,72 @@ class FileSystem {
     // directory that holds the files of every user on every run.
     virtual void own_exactly(std::vector<std::string> names) { (void)names; }
 
-    // The lines of a text file (see split_lines).
-    std::vector<std::string> read_lines(const std::string& path) {
-        return split_lines(read_bytes(path));
-    }
-
     // Replaces the whole file safely with `lines`, each ending CR LF.
     void replace_lines(const std::string& path, const std::vector<std::string>& lines);
 
-    // Splits text into lines: a line ends at CR LF, LF or a lone CR; a
-    // Ctrl-Z ends the text; a last line without a line end is a line.
-    static std::vector<std::string> split_lines(std::string_view bytes);
-
-    // The same rule, handing each line to `visit` without copying it.
+    // The line rule of lines.h, kept here for the callers that read bytes.
+    static std::vector<std::string> split_lines(std::string_view bytes) {
+        return quelvan::split_lines(bytes);
+    }
     template <typename Visit>
     static void for_each_line(std::string_view bytes, Visit visit) {
-        std::size_t end = bytes.find('\x1a');
-        if (end != std::string_view::npos)
-            bytes = bytes.substr(0, end);
-        // The next CR and the next LF, each looked for again only once
-        // passed, so that every byte is scanned twice at most.
-        std::size_t cr = bytes.find('\r'), lf = bytes.find('\n');
-        std::size_t start = 0;
-        while (start < bytes.size()) {
-            if (cr < start)
-                cr = bytes.find('\r', start);
-            if (lf < start)
-                lf = bytes.find('\n', start);
-            std::size_t stop = std::min(cr, lf);
-            if (stop == std::string_view::npos) {
-                visit(bytes.substr(start));
-                return;
-            }
-            visit(bytes.substr(start, stop - start));
-            start = stop + (stop == cr && lf == cr + 1 ? 2 : 1);
-        }
+        quelvan::for_each_line(bytes, visit);
     }
 };
 
-// The real file system, with the DOS name semantics above.
-std::unique_ptr<FileSystem> make_posix_file_system();
-
-// A file system that fails its Nth operation (counted from 1 over every
-// call, including writes and closes of output files) with the error number
-// that `errno_value` stands for, and every operation after it too when
-// `sticky` is set. For fault-injection tests.
-class FaultyFileSystem : public FileSystem {
+// What "Last file opened" names, for the file systems to keep: the file
+// opened last, except that a file read and then rewritten whole is done
+// with once its rewrite is complete, and the name goes back to the file
+// opened before it. A run that updates the door file in the middle of a
+// listing and then runs out of memory on the index lines it holds names
+// the index file, not the door file it has finished with.
+class OpenedFiles {
   public:
-    FaultyFileSystem(FileSystem& inner, long fail_at, int errno_value,
-                     bool sticky = false);
+    void opened(const std::string& path);
+    void rewritten(const std::string& path);
+    const std::string& last() const;
 
-    bool exists(std::string_view prefix, std::string_view bare) override;
+  private:
+    std::vector<std::string> paths_;  // newest last, a few at most
+};
+
+// A file system that hands every call to another one. A file system that
+// changes a few calls (a fault injector, a test's failing files) derives
+// from it and overrides only those, so that no call can be forgotten.
+class FileSystemWrapper : public FileSystem {
+  public:
+    explicit FileSystemWrapper(FileSystem& inner) : inner_(inner) {}
+
+    FileSystem& inner() { return inner_; }
+
+    bool exists(std::string_view prefix, std::string_view bare) override {
+        return inner_.exists(prefix, bare);
+    }
     std::vector<std::string> find(std::string_view prefix,
-                                  std::string_view pattern) override;
-    std::string read_bytes(const std::string& path) override;
-    std::string read_or_create(const std::string& path) override;
+                                  std::string_view pattern) override {
+        return inner_.find(prefix, pattern);
+    }
+    std::string read_bytes(const std::string& path) override {
+        return inner_.read_bytes(path);
+    }
+    std::vector<std::string> read_lines(const std::string& path) override {
+        return inner_.read_lines(path);
+    }
+    std::string read_or_create(const std::string& path) override {
+        return inner_.read_or_create(path);
+    }
     std::unique_ptr<OutputFile> open_output(const std::string& path,
-                                            WriteMode mode) override;
-    void remove(const std::string& path) override;
-    const std::string& last_opened() const override { return last_opened_; }
+                                            WriteMode mode) override {
+        return inner_.open_output(path, mode);
+    }
+    void remove(const std::string& path) override { inner_.remove(path); }
+    const std::string& last_opened() const override { return inner_.last_opened(); }
     void own_exactly(std::vector<std::string> names) override {
         inner_.own_exactly(std::move(names));
     }
 
-    long operations() const { return count_; }
-    bool fired() const { return fired_; }
-
-    // Counts one operation; throws when it is the one to fail.
-    void step();
-
   private:
     FileSystem& inner_;
-    long fail_at_;
-    int errno_value_;
-    bool sticky_;
-    long count_ = 0;
-    bool fired_ = false;
-    std::string last_opened_;
 };
 
 }  // namespace quelvan

@@ -123,12 +123,12 @@ Request parse_request(std::string_view tail, Form form) {
     return request;
 }
 
-std::string join_arguments(int argc, char** argv) {
+std::string join_arguments(const std::vector<std::string>& args) {
     std::string tail;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (i > 0)
             tail += ' ';
-        tail += argv[i];
+        tail += args[i];
     }
     return tail;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quelvan {
 
@@ -26,8 +27,9 @@ struct Request {
 // incomplete line (the door manager deletes the old reply file first).
 Request parse_request(std::string_view tail, Form form);
 
-// The command tail as the programs see it: the arguments joined by blanks.
-std::string join_arguments(int argc, char** argv);
+// The command tail as the programs see it: the arguments after the
+// program name joined by blanks.
+std::string join_arguments(const std::vector<std::string>& args);
 
 }  // namespace quelvan
 

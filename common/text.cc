@@ -159,6 +159,10 @@ std::string plain_decimal(float value) {
     return text[0] == ' ' ? text.substr(1) : text;
 }
 
+std::string_view text_before_eof(std::string_view bytes) {
+    return bytes.substr(0, bytes.find('\x1a'));
+}
+
 bool contains(std::string_view text, std::string_view part) {
     if (part.empty())
         return true;
@@ -170,10 +174,23 @@ bool is_plain_name(std::string_view name) {
         return false;
     for (char c : name) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (u < 32 || u == 127 || c == '/' || c == '\\' || c == '*' || c == '?')
+        if (u < 32 || u == 127 || c == '/' || c == '\\' || c == ':' || c == '*' ||
+            c == '?')
             return false;
     }
     return true;
+}
+
+std::string join_words(const std::string* words, std::size_t count) {
+    std::string joined;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (words[i].empty())
+            continue;
+        if (!joined.empty())
+            joined += ' ';
+        joined += words[i];
+    }
+    return joined;
 }
 
 }  // namespace quelvan

@@ -43,9 +43,18 @@ std::string number_line(float value);
 // A whole number in plain decimal: digits, "-" in front when negative.
 std::string plain_decimal(float value);
 
-// A plain file name: not empty, not "." or "..", no "/" or "\", no "*" or
-// "?", no NUL or other control character.
+// A plain file name: not empty, not "." or "..", no "/" or "\", no ":" (a
+// drive letter would be dropped and reach another file), no "*" or "?",
+// no NUL or other control character.
 bool is_plain_name(std::string_view name);
+
+// A file's text as a reader sees it: everything before its first Ctrl-Z
+// (the DOS end-of-file mark), or all of it when it holds none.
+std::string_view text_before_eof(std::string_view bytes);
+
+// The non-empty words among `count` words from `words`, joined by single
+// blanks: how argument words become one search string.
+std::string join_words(const std::string* words, std::size_t count);
 
 // True when `text` holds `part` anywhere (an empty part is always held).
 bool contains(std::string_view text, std::string_view part);

@@ -4,7 +4,7 @@
 
 #include "common/text.h"
 #include "door/banner.h"
-#include "door/door_file.h"
+#include "door/door_slots.h"
 #include "door/help.h"
 
 namespace quelvan::door {
@@ -20,18 +20,19 @@ DoorFile read_users_door(const Session& session) {
 }
 
 std::string users_door_path(const Session& session) {
-    return door_file_path(session.config.door_dir, session.request.door);
+    return formats::door_file_path(session.config.door_dir, session.request.door);
 }
 
 // A hand-made door file can hold more record lines than there are slots;
-// the rewrite keeps the first 99, and the sysop is told.
-void report_left_out(const Session& session, const DoorFile& door) {
-    if (door.records_left_out == 0)
+// the rewrite keeps at most 99 records, and the sysop is told how many of
+// the file's records it did not write back.
+void report_dropped(const Session& session, const DoorFile& door, std::size_t dropped) {
+    if (!door.overfull() || dropped == 0)
         return;
     session.console.line("*** Vorlen *** " + users_door_path(session) +
                          " held more than " + std::to_string(max_records) +
-                         " configuration records; " +
-                         std::to_string(door.records_left_out) + " were dropped");
+                         " configuration records; " + std::to_string(dropped) +
+                         " were dropped");
 }
 
 }  // namespace
@@ -79,11 +80,12 @@ void info(const Session& session, std::string_view header) {
 
 void open_door(const Session& session) {
     const DoorFile door = read_users_door(session);
-    const std::string previous = door.present ? door.open_door : std::string(no_door);
+    const std::string previous =
+        door.present ? door.open_door : std::string(formats::kNoDoor);
     const std::string& word = session.request.args[0];
     const auto& table = session.config.databases;
 
-    const std::size_t position = find_database(table, word);
+    const std::size_t position = formats::find_database(table, word);
     if (position == 0) {
         info(session,
              "You have not selected a valid database !\r\n"
@@ -94,13 +96,13 @@ void open_door(const Session& session) {
 
     const OpenedDoor opened =
         open_door_text(door, table, position, word, session.request.args);
-    write_door_file(session.files, users_door_path(session), opened.text);
-    report_left_out(session, door);
+    formats::write_door_file(session.files, users_door_path(session), opened.text);
+    report_dropped(session, door, opened.dropped);
 
-    const std::string name = database_name(table[position - 1]);
+    const std::string name = formats::database_name(table[position - 1]);
     ReplyWriter& reply = session.reply;
     reply.start_new();
-    if (previous != no_door && previous != name) {
+    if (previous != formats::kNoDoor && previous != name) {
         reply.line("The " + previous + " database door has been closed");
     }
     reply.line("The " + name + " database door has been opened by " +
@@ -110,9 +112,9 @@ void open_door(const Session& session) {
 
 void close_door(const Session& session) {
     const DoorFile door = read_users_door(session);
-    write_door_file(session.files, users_door_path(session),
-                    closed_door_text(door, session.config.databases));
-    report_left_out(session, door);
+    const ClosedDoor closed = closed_door_text(door, session.config.databases);
+    formats::write_door_file(session.files, users_door_path(session), closed.text);
+    report_dropped(session, door, closed.dropped);
 
     ReplyWriter& reply = session.reply;
     reply.start_new();
@@ -135,20 +137,53 @@ void status_reply(ReplyWriter& reply, bool not_configured) {
     reply.close();
 }
 
-void run_command(const Session& session) {
-    const std::string& command = session.request.command;
-    const bool has_word = !session.request.args[0].empty();
-    if (command.empty() || command == "?" || command == "H" || command == "HELP") {
-        door_help(session.files, session.config.door_dir, session.reply);
-    } else if (command == "I" || (command == "INFO" && !has_word)) {
-        info(session);
-    } else if (command == "GOTO") {
-        open_door(session);
-    } else if (command == "EXIT") {
-        close_door(session);
-    } else {
-        status_reply(session.reply, false);
+namespace {
+
+enum class Needs { Anything, NoWord };
+
+struct Command {
+    std::string_view word;
+    Needs needs;
+    void (*routine)(const Session&);
+};
+
+void help(const Session& session) {
+    door_help(session.files, session.config.door_dir, session.reply);
+}
+
+void info_routine(const Session& session) {
+    info(session);
+}
+
+// The command words the door manager knows; an empty command is help.
+const Command commands[] = {
+    {"", Needs::Anything, help},          {"?", Needs::Anything, help},
+    {"H", Needs::Anything, help},         {"HELP", Needs::Anything, help},
+    {"I", Needs::Anything, info_routine}, {"INFO", Needs::NoWord, info_routine},
+    {"GOTO", Needs::Anything, open_door}, {"EXIT", Needs::Anything, close_door},
+};
+
+const Command* find_command(const Request& request) {
+    const bool has_word = !request.args[0].empty();
+    for (const auto& command : commands) {
+        if (command.word != request.command)
+            continue;
+        if (command.needs == Needs::NoWord && has_word)
+            return nullptr;
+        return &command;
     }
+    return nullptr;
+}
+
+}  // namespace
+
+void run_command(const Session& session) {
+    const Command* command = find_command(session.request);
+    if (command == nullptr) {
+        status_reply(session.reply, false);
+        return;
+    }
+    command->routine(session);
 }
 
 }  // namespace quelvan::door

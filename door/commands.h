@@ -7,20 +7,21 @@
 #include "common/files.h"
 #include "common/reply.h"
 #include "common/request_line.h"
-#include "door/config.h"
+#include "formats/vorlen_config.h"
 
 namespace quelvan::door {
 
 // What a command works with; built once by the start-up.
 struct Session {
     const Request& request;
-    const Config& config;
+    const formats::VorlenConfig& config;
     FileSystem& files;
     Console& console;
     ReplyWriter& reply;
 };
 
-// Runs the request's command by the command table.
+// Runs the request's command by the command table; a command it does not
+// hold gets the status reply.
 void run_command(const Session& session);
 
 // The databases and the user's personal configuration. A non-empty

@@ -8,8 +8,9 @@
 #include "common/reply.h"
 #include "common/request_line.h"
 #include "common/text.h"
+#include "door/banner.h"
 #include "door/commands.h"
-#include "door/config.h"
+#include "formats/vorlen_config.h"
 
 namespace quelvan::door {
 
@@ -22,7 +23,9 @@ void refuse(Console& console, std::string_view field) {
                  " is not a plain file name");
 }
 
-int run(std::string_view tail, FileSystem& files, Console& console) {
+int run(std::string_view tail, Env& env) {
+    FileSystem& files = env.files;
+    Console& console = env.console;
     const Request request = parse_request(tail, Form::DoorManager);
 
     // The reply name is looked at before anything else, and the old reply
@@ -50,7 +53,8 @@ int run(std::string_view tail, FileSystem& files, Console& console) {
     }
 
     ReplyWriter reply(files, reply_file);
-    const std::optional<Config> config = read_config(files, console);
+    const std::optional<formats::VorlenConfig> config =
+        formats::read_vorlen_config(files, console);
     if (!config) {
         status_reply(reply, true);
         return exit_status::ok;
@@ -62,14 +66,27 @@ int run(std::string_view tail, FileSystem& files, Console& console) {
 
 }  // namespace
 
-int run_door_manager(std::string_view tail, FileSystem& files, Console& console) {
+int vorlen_main(const std::vector<std::string>& args, Env& env) {
+    const std::string_view only = args.size() == 1 ? std::string_view(args[0]) : "";
+    if (only == "--help") {
+        env.console.out(usage());
+        return exit_status::ok;
+    }
+    if (only == "--version") {
+        env.console.out(std::string(banner) + "\n");
+        return exit_status::ok;
+    }
+    return run_door_manager(join_arguments(args), env);
+}
+
+int run_door_manager(std::string_view tail, Env& env) {
     try {
-        return run(tail, files, console);
+        return run(tail, env);
     } catch (const ExecutionError& failure) {
-        return handle_execution_error(program_name, failure, files, console);
+        return handle_execution_error(program_name, failure, env.files, env.console);
     } catch (const std::bad_alloc&) {
         return handle_execution_error(program_name, ExecutionError(error::out_of_memory),
-                                      files, console);
+                                      env.files, env.console);
     }
 }
 

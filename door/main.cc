@@ -1,23 +1,27 @@
 // vorlen: the door manager. Runs one DOOR command and ends.
-#include <iostream>
-#include <string_view>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
 
+#include "common/clock.h"
 #include "common/console.h"
-#include "common/execution_error.h"
-#include "common/files.h"
-#include "common/request_line.h"
-#include "door/banner.h"
+#include "common/env.h"
+#include "common/exit_status.h"
+#include "common/posix_files.h"
 #include "door/door_manager.h"
 
 int main(int argc, char** argv) {
-    const std::string_view only = argc == 2 ? argv[1] : "";
-    if (only == "--help" || only == "--version") {
-        std::cout << (only == "--help" ? quelvan::door::usage() : quelvan::door::banner)
-                  << (only == "--help" ? "" : "\n");
-        return quelvan::exit_status::ok;
+    quelvan::StandardConsole console;
+    try {
+        auto files = quelvan::make_posix_file_system();
+        quelvan::SystemClock clock;
+        quelvan::Env env{*files, clock, console};
+        const int status = quelvan::door::vorlen_main({argv + 1, argv + argc}, env);
+        std::fflush(stdout);
+        return status;
+    } catch (const std::exception& failure) {
+        console.line(std::string("*** Vorlen *** ") + failure.what());
+        return quelvan::exit_status::execution_error;
     }
-    auto files = quelvan::make_posix_file_system();
-    quelvan::StderrConsole console;
-    return quelvan::door::run_door_manager(quelvan::join_arguments(argc, argv), *files,
-                                           console);
 }

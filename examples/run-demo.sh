@@ -107,8 +107,9 @@ awk -v commands="$commands" -v shows="$shows" '
 failed=""
 if [ "$status" -ne 0 ]; then
     failed="bbshost ended with status $status"
-elif [ -s "$log" ]; then
-    # A good session leaves nothing in the sysop's log.
+elif grep -v -e ' bbshost: session started$' -e ' bbshost: session ended: BYE$' \
+        "$log" >/dev/null; then
+    # A good session leaves nothing in the sysop's log but its start and end.
     failed="bbshost logged a problem:"
     cat "$log" >&2
 elif [ -f "$site/ERROR.LOG" ]; then

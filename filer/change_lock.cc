@@ -1,10 +1,12 @@
 #include "filer/change_lock.h"
 
 #include "common/files.h"
-#include "filer/site_config.h"
 #include "filer/site_paths.h"
+#include "formats/site_config_edit.h"
 
 namespace quelvan::filer {
+
+using namespace formats;
 
 namespace {
 

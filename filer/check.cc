@@ -5,9 +5,9 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "filer/filing.h"
-#include "server/index_files.h"
-#include "server/index_line.h"
-#include "server/listing_rules.h"
+#include "formats/index_file.h"
+#include "formats/index_line.h"
+#include "formats/newest_number.h"
 
 namespace quelvan::filer {
 
@@ -25,7 +25,7 @@ struct IndexFiles {
     }
 };
 
-void check_index_file(FileSystem& files, const server::Database& db, char digit,
+void check_index_file(FileSystem& files, const formats::Database& db, char digit,
                       const std::vector<std::string>& lines, std::set<int>& described,
                       CheckResult& result) {
     std::string path = db.index_path(digit);
@@ -34,47 +34,47 @@ void check_index_file(FileSystem& files, const server::Database& db, char digit,
         if (line.empty())
             continue;
         std::string where = path + " line " + std::to_string(k) + ": ";
-        std::optional<int> number = server::tag_number(server::tag_of(line));
+        std::optional<int> number = formats::tag_number(formats::tag_of(line));
         if (!number) {
             result.faults.push_back(where + "starts with \"" +
-                                    std::string(server::tag_of(line)) +
+                                    std::string(formats::tag_of(line)) +
                                     "\", which is not a file tag such as .042");
         } else if (k > 100) {
             result.faults.push_back(where + "stands past the 100 lines of an index file");
-        } else if (*number != server::number_at(digit, k)) {
-            server::IndexPosition home = server::position_of(*number);
+        } else if (*number != formats::number_at(digit, k)) {
+            formats::IndexPosition home = formats::position_of(*number);
             result.faults.push_back(where + "describes file " + number_digits(*number) +
                                     ", whose line is line " + std::to_string(home.line) +
                                     " of " + db.index_name(home.digit) +
                                     "; the listings take it for file " +
-                                    number_digits(server::number_at(digit, k)));
+                                    number_digits(formats::number_at(digit, k)));
         }
-        if (server::first_comma(line) == 0)
+        if (formats::first_comma(line) == 0)
             result.faults.push_back(where +
                                     "has no comma, so WHAT answers \"Sorry, Bad search "
                                     "format, try again\"");
-        if (number && !files.exists(db.dir, db.data_name(server::tag_of(line)))) {
+        if (number && !files.exists(db.dir, db.data_name(formats::tag_of(line)))) {
             result.faults.push_back(where + "describes " +
-                                    db.data_name(server::tag_of(line)) +
+                                    db.data_name(formats::tag_of(line)) +
                                     ", which does not exist");
         }
-        if (number && *number == server::number_at(digit, k)) {
+        if (number && *number == formats::number_at(digit, k)) {
             described.insert(*number);
-            if (files.exists(db.dir, db.data_name(server::tag_of(line))))
+            if (files.exists(db.dir, db.data_name(formats::tag_of(line))))
                 ++result.entries;
         }
     }
 }
 
-void check_data_files(FileSystem& files, const server::Database& db,
+void check_data_files(FileSystem& files, const formats::Database& db,
                       const std::set<int>& described, CheckResult& result) {
     for (const auto& name : files.find(db.dir, db.name + ".*")) {
         if (name.size() != db.name.size() + 4)
             continue;
-        std::optional<int> number = server::tag_number(name.substr(db.name.size()));
+        std::optional<int> number = formats::tag_number(name.substr(db.name.size()));
         if (!number || described.count(*number))
             continue;
-        server::IndexPosition home = server::position_of(*number);
+        formats::IndexPosition home = formats::position_of(*number);
         result.faults.push_back(
             db.dir + name + ": no index line describes it (its line is line " +
             std::to_string(home.line) + " of " + db.index_name(home.digit) + ")");
@@ -83,7 +83,7 @@ void check_data_files(FileSystem& files, const server::Database& db,
 
 // True when the database has no data file and no index line that holds
 // anything.
-bool is_empty(FileSystem& files, const server::Database& db, const IndexFiles& index) {
+bool is_empty(FileSystem& files, const formats::Database& db, const IndexFiles& index) {
     for (const auto& file : index.lines) {
         for (const auto& line : file) {
             if (!line.empty())
@@ -91,7 +91,7 @@ bool is_empty(FileSystem& files, const server::Database& db, const IndexFiles& i
         }
     }
     for (const auto& name : files.find(db.dir, db.name + ".???")) {
-        if (server::tag_number(name.substr(db.name.size())))
+        if (formats::tag_number(name.substr(db.name.size())))
             return false;
     }
     return true;
@@ -112,8 +112,8 @@ void check_newest(FileSystem& files, const Target& target, const IndexFiles& ind
         return;
     }
     // Read the way the listings read it.
-    float position = numeric_value(lines[0]);
-    float start_line = server::newest_start_line(lines[0]);
+    float position = formats::newest_position(lines[0]);
+    float start_line = formats::newest_start_line(lines[0]);
     int number = static_cast<int>(position);
     std::string quoted = "\"" + lines[0] + "\"";
     if (position != static_cast<float>(number) || number < 0 || number > 999) {
@@ -121,12 +121,12 @@ void check_newest(FileSystem& files, const Target& target, const IndexFiles& ind
                                 ", which names no file from 000 to 999");
         return;
     }
-    server::IndexPosition home = server::position_of(number);
+    formats::IndexPosition home = formats::position_of(number);
     if (start_line != static_cast<float>(home.line)) {
         result.faults.push_back(name + " starts with " + quoted +
                                 ", so the listings start at line " +
                                 plain_decimal(start_line) + " of " +
-                                target.db.index_name(server::index_digit(position)) +
+                                target.db.index_name(formats::index_digit(position)) +
                                 " instead of line " + std::to_string(home.line));
         return;
     }
@@ -135,8 +135,8 @@ void check_newest(FileSystem& files, const Target& target, const IndexFiles& ind
     if (is_empty(files, target.db, index))
         return;
     std::string_view line = index.at(home.digit, home.line);
-    if (server::tag_of(line) != server::file_tag(number) ||
-        !files.exists(target.db.dir, target.db.data_name(server::file_tag(number)))) {
+    if (formats::tag_of(line) != formats::file_tag(number) ||
+        !files.exists(target.db.dir, target.db.data_name(formats::file_tag(number)))) {
         result.faults.push_back(name + " starts with " + quoted + ", which names file " +
                                 number_digits(number) +
                                 "; that is no entry of the database");
@@ -146,7 +146,7 @@ void check_newest(FileSystem& files, const Target& target, const IndexFiles& ind
 }  // namespace
 
 CheckResult check_database(FileSystem& files, const Target& target) {
-    const server::Database& db = target.db;
+    const formats::Database& db = target.db;
     CheckResult result;
     IndexFiles index;
     std::set<int> described;

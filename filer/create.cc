@@ -7,12 +7,15 @@
 #include "common/text.h"
 #include "filer/lock.h"
 #include "filer/site_commands.h"
-#include "filer/site_config.h"
 #include "filer/site_paths.h"
-#include "server/config.h"
-#include "server/index_files.h"
+#include "formats/index_file.h"
+#include "formats/index_line.h"
+#include "formats/quelvan_config.h"
+#include "formats/site_config_edit.h"
 
 namespace quelvan::filer {
+
+using namespace formats;
 
 namespace {
 
@@ -132,8 +135,9 @@ int create_database(const Args& args, Env& env) {
     if (!problems.empty())
         return refuse_change(env, problems);
 
-    server::ServerConfig found;
-    if (server::parse_config(server_lines, name, found) == server::ConfigResult::Loaded &&
+    formats::QuelvanConfig found;
+    if (formats::parse_quelvan_config(server_lines, name, found) ==
+            formats::QuelvanConfigResult::Loaded &&
         found.found_section) {
         const ServerSection* section = find_section(server, name);
         problems.push_back(
@@ -160,7 +164,7 @@ int create_database(const Args& args, Env& env) {
                            server.text_dir + ")");
     std::optional<std::string> real_dir = real_directory(dir);
     if (real_dir) {
-        server::Database db{upper(plain_prefix(dir)), name};
+        formats::Database db{upper(plain_prefix(dir)), name};
         if (!env.files.find(db.dir, name + ".???").empty() ||
             !db.index_files(env.files).empty())
             problems.push_back(dir + " holds files of a database " + name +
@@ -190,7 +194,7 @@ int create_database(const Args& args, Env& env) {
           {".TRL", "73 de " + server.site_name + "\r\n"}}) {
         std::string path = text_dir + "KESO" + name + suffix;
         if (env.files.exists(text_dir, "KESO" + name + suffix))
-            env.err << "dbfile: " << path << " exists; kept as it is\n";
+            env.console.text(cat("dbfile: ", path, " exists; kept as it is\n"));
         else
             write_file(env.files, path, bytes, WriteMode::Truncate);
     }
@@ -200,9 +204,9 @@ int create_database(const Args& args, Env& env) {
     write_file(env.files, kDoorConfig,
                with_door_entry(door_bytes, name, description, "QUELVAN"),
                WriteMode::Replace);
-    env.out << "dbfile: created " << name << " in " << dir << ", keeping " << capacity
-            << " texts; users open it with DOOR GOTO " << name << "\n";
-    return exit_code::ok;
+    env.console.out(cat("dbfile: created ", name, " in ", dir, ", keeping ", capacity,
+                        " texts; users open it with DOOR GOTO ", name, "\n"));
+    return exit_status::ok;
 }
 
 }  // namespace quelvan::filer

@@ -2,8 +2,9 @@
 
 #include "common/files.h"
 #include "common/text.h"
-#include "server/config.h"
-#include "server/index_line.h"
+#include "formats/index_file.h"
+#include "formats/newest_number.h"
+#include "formats/quelvan_config.h"
 
 namespace quelvan::filer {
 
@@ -21,24 +22,24 @@ std::string open_database(FileSystem& files, std::string_view given, Target& tar
         return "\"" + std::string(given) +
                "\" is longer than four characters; a database is named by at most four";
 
-    server::ServerConfig config;
-    switch (server::load_config(files, name, config)) {
-        case server::ConfigResult::Missing:
-            return std::string("no ") + server::kConfigFile +
+    formats::QuelvanConfig config;
+    switch (formats::load_quelvan_config(files, name, config)) {
+        case formats::QuelvanConfigResult::Missing:
+            return std::string("no ") + formats::kQuelvanConfigFile +
                    " here; run dbfile in the site directory";
-        case server::ConfigResult::EndMarkerFirst:
-            return "unknown database " + name + ": " + server::kConfigFile +
+        case formats::QuelvanConfigResult::EndMarkerFirst:
+            return "unknown database " + name + ": " + formats::kQuelvanConfigFile +
                    " has no section for it before its end marker";
-        case server::ConfigResult::Loaded:
+        case formats::QuelvanConfigResult::Loaded:
             if (config.found_section) {
                 target.db = {config.db_dir, name};
-                target.last_in_ring = server::last_in_ring(config.top_block);
-                target.newest_file = "LAST" + name;
+                target.last_in_ring = formats::last_in_ring(config.top_block);
+                target.newest_file = formats::newest_file_name(name);
                 return "";
             }
             break;
     }
-    return "unknown database " + name + ": " + server::kConfigFile +
+    return "unknown database " + name + ": " + formats::kQuelvanConfigFile +
            " has no section for it";
 }
 

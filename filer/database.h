@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/index_files.h"
+#include "formats/index_file.h"
 
 namespace quelvan {
 class FileSystem;
@@ -15,7 +15,7 @@ class FileSystem;
 namespace quelvan::filer {
 
 struct Target {
-    server::Database db;      // directory prefix and upper-case name
+    formats::Database db;     // directory prefix and upper-case name
     int last_in_ring = 99;    // the highest file number the ring keeps
     std::string newest_file;  // "LAST" + name, in the site directory
 };

@@ -18,11 +18,13 @@
 #include "filer/check.h"
 #include "filer/database.h"
 #include "filer/site_commands.h"
-#include "filer/site_config.h"
 #include "filer/site_paths.h"
-#include "server/config.h"
+#include "formats/quelvan_config.h"
+#include "formats/site_config_edit.h"
 
 namespace quelvan::filer {
+
+using namespace formats;
 
 namespace {
 
@@ -34,10 +36,10 @@ struct Report {
     std::size_t faults = 0;
 
     void fault(const std::string& text) {
-        env.out << "fault: " << text << "\n";
+        env.console.out(cat("fault: ", text, "\n"));
         ++faults;
     }
-    void fixed(const std::string& text) { env.out << "fixed: " << text << "\n"; }
+    void fixed(const std::string& text) { env.console.out(cat("fixed: ", text, "\n")); }
 };
 
 struct Entry {
@@ -210,12 +212,12 @@ void check_databases(Report& report, Env& env, const ServerSettings& server,
         if (entry.launch.find("QUELVAN") == std::string::npos)
             continue;
         std::string name(trim_right(entry.name));
-        server::ServerConfig config;
-        auto result = server::parse_config(server_lines, name, config);
-        if (result != server::ConfigResult::Loaded || !config.found_section) {
+        formats::QuelvanConfig config;
+        auto result = formats::parse_quelvan_config(server_lines, name, config);
+        if (result != formats::QuelvanConfigResult::Loaded || !config.found_section) {
             report.fault(where + " offers " + name + ", but " + kServerConfig +
                          " has no section for it" +
-                         (result == server::ConfigResult::EndMarkerFirst
+                         (result == formats::QuelvanConfigResult::EndMarkerFirst
                               ? " before its end marker"
                               : "") +
                          "; add its key line (\"" + name_field(name) +
@@ -260,9 +262,10 @@ int doctor_site(const Args& args, Env& env) {
         char* end = nullptr;
         days = std::strtol(text.c_str(), &end, 10);
         if (text.empty() || *end != '\0' || days < 1) {
-            env.err << "dbfile: --days takes a whole number of days from 1, not \""
-                    << text << "\"\n";
-            return exit_code::usage;
+            env.console.text(
+                cat("dbfile: --days takes a whole number of days from 1, not \"", text,
+                    "\"\n"));
+            return exit_status::usage;
         }
     }
     time_t now = std::time(nullptr);
@@ -279,8 +282,8 @@ int doctor_site(const Args& args, Env& env) {
                      " is missing; users get \"The sysop has not configured this "
                      "program\"; dbfile init DIR makes both files");
     if (!have_server || !have_door) {
-        env.out << "dbfile doctor: " << report.faults << " faults found\n";
-        return exit_code::refused;
+        env.console.out(cat("dbfile doctor: ", report.faults, " faults found\n"));
+        return exit_status::refused;
     }
     auto server_lines = env.files.read_lines(kServerConfig);
     ServerSettings server = read_server_settings(server_lines);
@@ -318,12 +321,12 @@ int doctor_site(const Args& args, Env& env) {
         check_old_users(report, door.door_dir, days, fix, now);
     }
     if (report.faults == 0) {
-        env.out << "dbfile doctor: no faults found\n";
-        return exit_code::ok;
+        env.console.out(cat("dbfile doctor: no faults found\n"));
+        return exit_status::ok;
     }
-    env.out << "dbfile doctor: " << report.faults
-            << (report.faults == 1 ? " fault" : " faults") << " found\n";
-    return exit_code::refused;
+    env.console.out(cat("dbfile doctor: ", report.faults,
+                        (report.faults == 1 ? " fault" : " faults"), " found\n"));
+    return exit_status::refused;
 }
 
 }  // namespace quelvan::filer

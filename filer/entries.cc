@@ -2,8 +2,8 @@
 
 #include "common/files.h"
 #include "common/text.h"
-#include "server/index_files.h"
-#include "server/index_line.h"
+#include "formats/index_file.h"
+#include "formats/index_line.h"
 
 namespace quelvan::filer {
 
@@ -20,8 +20,8 @@ std::map<int, std::string> index_entries(FileSystem& files, const Target& target
         char digit = name[target.db.name.size()];
         auto lines = files.read_lines(target.db.dir + name);
         for (std::size_t k = 1; k <= lines.size() && k <= 100; ++k) {
-            auto number = server::tag_number(server::tag_of(lines[k - 1]));
-            if (number && *number == server::number_at(digit, k))
+            auto number = formats::tag_number(formats::tag_of(lines[k - 1]));
+            if (number && *number == formats::number_at(digit, k))
                 entries.emplace(*number, lines[k - 1]);
         }
     }
@@ -29,14 +29,14 @@ std::map<int, std::string> index_entries(FileSystem& files, const Target& target
 }
 
 std::string entry_call(std::string_view line) {
-    std::size_t comma = server::first_comma(line);
+    std::size_t comma = formats::first_comma(line);
     if (comma == 0)
         return "";
     return std::string(trim(line.substr(4, comma > 5 ? comma - 5 : 0)));
 }
 
 std::string entry_subject(std::string_view line) {
-    std::size_t comma = server::first_comma(line);
+    std::size_t comma = formats::first_comma(line);
     return std::string(trim(comma == 0
                                 ? line.substr(std::min<std::size_t>(4, line.size()))
                                 : line.substr(comma)));

@@ -1,9 +1,7 @@
 #include "filer/filer.h"
 
-#include <iostream>
-#include <iterator>
-
 #include "common/execution_error.h"
+#include "common/exit_status.h"
 #include "common/files.h"
 #include "filer/change_lock.h"
 #include "filer/check.h"
@@ -23,14 +21,9 @@ constexpr const char* kVersion = "dbfile 2.13, the database filer of quelvan";
 
 int refuse(Env& env, const std::vector<std::string>& problems) {
     for (const auto& problem : problems)
-        env.err << "dbfile: " << problem << "\n";
-    env.err << "dbfile: nothing was changed\n";
-    return exit_code::refused;
-}
-
-std::string read_all(std::istream& in) {
-    return std::string(std::istreambuf_iterator<char>(in),
-                       std::istreambuf_iterator<char>());
+        env.console.line("dbfile: " + problem);
+    env.console.line("dbfile: nothing was changed");
+    return exit_status::refused;
 }
 
 int add_text(const Options& options, Env& env) {
@@ -48,9 +41,9 @@ int add_text(const Options& options, Env& env) {
     if (!problems.empty())
         return refuse(env, problems);
 
-    if (env.input_is_terminal)
-        env.err << "dbfile: type the text, then Ctrl-D on a line of its own\n";
-    std::string bytes = read_all(env.in);
+    if (env.console.input_is_terminal())
+        env.console.line("dbfile: type the text, then Ctrl-D on a line of its own");
+    std::string bytes = env.console.read_input();
     problem = text_problem(bytes);
     if (!problem.empty())
         return refuse(env, {"the text cannot be filed: " + problem});
@@ -67,8 +60,8 @@ int add_text(const Options& options, Env& env) {
     Text text{filed_call(options.from), filed_subject(options.subject),
               text_lines(bytes)};
     auto numbers = file_texts(env.files, target, newest, {text});
-    env.out << number_digits(numbers[0]) << "\n";
-    return exit_code::ok;
+    env.console.out(number_digits(numbers[0]) + "\n");
+    return exit_status::ok;
 }
 
 int import_texts(const Options& options, Env& env) {
@@ -89,7 +82,7 @@ int import_texts(const Options& options, Env& env) {
         return refuse(env, plan.problems);
     if (plan.sources.empty()) {
         for (const auto& note : plan.notes)
-            env.err << "dbfile: " << note << "\n";
+            env.console.text(cat("dbfile: ", note, "\n"));
         return refuse(env, {options.dir + " holds no files to import"});
     }
     FileLock lock;
@@ -98,10 +91,11 @@ int import_texts(const Options& options, Env& env) {
         return refuse(env, {problem});
     leave_out_filed(env.files, target, plan);
     for (const auto& note : plan.notes)
-        env.err << "dbfile: " << note << "\n";
+        env.console.text(cat("dbfile: ", note, "\n"));
     if (plan.sources.empty()) {
-        env.err << "dbfile: every text of " << options.dir << " is filed already\n";
-        return exit_code::ok;
+        env.console.text(
+            cat("dbfile: every text of ", options.dir, " is filed already\n"));
+        return exit_status::ok;
     }
     std::size_t ring = static_cast<std::size_t>(target.last_in_ring) + 1;
     if (plan.sources.size() > ring)
@@ -120,39 +114,40 @@ int import_texts(const Options& options, Env& env) {
         texts.push_back(source.text);
     std::size_t total = texts.size();
     auto progress = [&](std::size_t done) {
-        env.err << "\rdbfile: " << done << " of " << total << " texts filed"
-                << std::flush;
+        env.console.text("\rdbfile: " + std::to_string(done) + " of " +
+                         std::to_string(total) + " texts filed");
     };
     std::vector<int> numbers;
-    if (env.err_is_terminal) {
+    if (env.console.console_is_terminal()) {
         numbers = file_texts(env.files, target, newest, texts, progress);
-        env.err << "\n";
+        env.console.text("\n");
     } else {
         numbers = file_texts(env.files, target, newest, texts);
     }
     for (std::size_t i = 0; i < numbers.size(); ++i)
-        env.out << number_digits(numbers[i]) << " " << plan.sources[i].name << "\n";
-    return exit_code::ok;
+        env.console.out(number_digits(numbers[i]) + " " + plan.sources[i].name + "\n");
+    return exit_status::ok;
 }
 
 int check_command(const Options& options, Env& env) {
     Target target;
     std::string problem = open_database(env.files, options.database, target);
     if (!problem.empty()) {
-        env.err << "dbfile: " << problem << "\n";
-        return exit_code::refused;
+        env.console.line("dbfile: " + problem);
+        return exit_status::refused;
     }
     CheckResult result = check_database(env.files, target);
     for (const auto& fault : result.faults)
-        env.out << fault << "\n";
+        env.console.out(fault + "\n");
     if (!result.faults.empty()) {
-        env.out << target.db.name << ": " << result.faults.size()
-                << (result.faults.size() == 1 ? " fault" : " faults") << " found\n";
-        return exit_code::refused;
+        env.console.out(target.db.name + ": " + std::to_string(result.faults.size()) +
+                        (result.faults.size() == 1 ? " fault" : " faults") + " found\n");
+        return exit_status::refused;
     }
-    env.out << target.db.name << ": no faults found, " << result.entries
-            << (result.entries == 1 ? " entry" : " entries") << "\n";
-    return exit_code::ok;
+    env.console.out(target.db.name + ": no faults found, " +
+                    std::to_string(result.entries) +
+                    (result.entries == 1 ? " entry" : " entries") + "\n");
+    return exit_status::ok;
 }
 
 }  // namespace
@@ -162,17 +157,18 @@ int run_filer(const std::vector<std::string>& args, Env& env) {
         return run_site_command(args, env);
     Options options = parse_options(args);
     if (!options.error.empty()) {
-        env.err << "dbfile: " << options.error << "\n" << usage();
-        return exit_code::usage;
+        env.console.line("dbfile: " + options.error);
+        env.console.text(usage());
+        return exit_status::usage;
     }
     try {
         switch (options.action) {
             case Action::Help:
-                env.out << usage();
-                return exit_code::ok;
+                env.console.out(usage());
+                return exit_status::ok;
             case Action::Version:
-                env.out << kVersion << "\n";
-                return exit_code::ok;
+                env.console.out(std::string(kVersion) + "\n");
+                return exit_status::ok;
             case Action::Add:
                 return add_text(options, env);
             case Action::Import:
@@ -181,17 +177,17 @@ int run_filer(const std::vector<std::string>& args, Env& env) {
                 return check_command(options, env);
         }
     } catch (const ExecutionError& failure) {
-        env.err << "dbfile: " << error_message(failure.number()) << " (error "
-                << failure.number() << ")";
+        std::string message = "dbfile: " + std::string(error_message(failure.number())) +
+                              " (error " + std::to_string(failure.number()) + ")";
         if (!env.files.last_opened().empty())
-            env.err << " at " << env.files.last_opened();
-        env.err << "\n";
+            message += " at " + env.files.last_opened();
+        env.console.line(message);
         if (options.action == Action::Add || options.action == Action::Import)
-            env.err << "dbfile: what was filed before stays filed; dbfile check "
-                    << options.database << " shows the state of the database\n";
-        return exit_code::refused;
+            env.console.line("dbfile: what was filed before stays filed; dbfile check " +
+                             options.database + " shows the state of the database");
+        return exit_status::refused;
     }
-    return exit_code::refused;
+    return exit_status::refused;
 }
 
 }  // namespace quelvan::filer

@@ -5,7 +5,7 @@
 #include "common/files.h"
 #include "filer/import_folder.h"
 #include "filer/text_rules.h"
-#include "server/index_line.h"
+#include "formats/index_line.h"
 
 namespace quelvan::filer {
 
@@ -41,12 +41,12 @@ ImportPlan plan_import(const std::string& dir, const std::string& call,
 }
 
 void leave_out_filed(FileSystem& files, const Target& target, ImportPlan& plan) {
-    const server::Database& db = target.db;
+    const formats::Database& db = target.db;
     // The filed texts by their lines, with the number each is filed under.
     std::map<std::vector<std::string>, std::string> filed;
     for (const auto& name : files.find(db.dir, db.name + ".???")) {
         std::string_view tag = std::string_view(name).substr(db.name.size());
-        if (server::tag_number(tag))
+        if (formats::tag_number(tag))
             filed.emplace(files.read_lines(db.dir + name), std::string(tag.substr(1)));
     }
     std::vector<Source> kept;

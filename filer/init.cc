@@ -8,9 +8,11 @@
 
 #include "common/files.h"
 #include "filer/site_commands.h"
-#include "filer/site_config.h"
+#include "formats/site_config_edit.h"
 
 namespace quelvan::filer {
+
+using namespace formats;
 
 namespace {
 
@@ -85,10 +87,10 @@ int init_site(const Args& args, Env& env) {
                "Enter DOOR I to see the databases, or DOOR GOTO name to open one.\r\n");
     write_file(env.files, root + kSiteDoorDir + "VORLEN.REP", door_help(site));
     write_file(env.files, root + kSiteDoorDir + "VORLEN.TRL", "73 de " + site + "\r\n");
-    env.out << "dbfile: made the site " << site << " in " << dir << "\n"
-            << "dbfile: next, in " << dir
-            << ": dbfile create NAME --description TEXT, then dbfile add or import\n";
-    return exit_code::ok;
+    env.console.out(
+        cat("dbfile: made the site ", site, " in ", dir, "\n", "dbfile: next, in ", dir,
+            ": dbfile create NAME --description TEXT, then dbfile add or import\n"));
+    return exit_status::ok;
 }
 
 }  // namespace quelvan::filer

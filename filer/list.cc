@@ -7,7 +7,8 @@
 #include "filer/filing.h"
 #include "filer/newest.h"
 #include "filer/site_commands.h"
-#include "server/index_files.h"
+#include "formats/index_file.h"
+#include "formats/index_line.h"
 
 namespace quelvan::filer {
 
@@ -15,8 +16,8 @@ int list_texts(const Args& args, Env& env) {
     Target target;
     std::string problem = open_database(env.files, args.words[0], target);
     if (!problem.empty()) {
-        env.err << "dbfile: " << problem << "\n";
-        return exit_code::refused;
+        env.console.text(cat("dbfile: ", problem, "\n"));
+        return exit_status::refused;
     }
     Newest newest = read_newest(env.files, target);
     int start =
@@ -29,17 +30,17 @@ int list_texts(const Args& args, Env& env) {
         auto found = entries.find(number);
         if (found == entries.end() ||
             !env.files.exists(target.db.dir,
-                              target.db.data_name(server::file_tag(number))))
+                              target.db.data_name(formats::file_tag(number))))
             continue;
         std::string call = entry_call(found->second);
         call.resize(std::max<std::size_t>(call.size(), 10), ' ');
-        env.out << number_digits(number) << "  " << call << " "
-                << entry_subject(found->second) << "\n";
+        env.console.out(cat(number_digits(number), "  ", call, " ",
+                            entry_subject(found->second), "\n"));
         ++shown;
     }
     if (shown == 0)
-        env.err << "dbfile: " << target.db.name << " holds no texts yet\n";
-    return exit_code::ok;
+        env.console.text(cat("dbfile: ", target.db.name, " holds no texts yet\n"));
+    return exit_status::ok;
 }
 
 }  // namespace quelvan::filer

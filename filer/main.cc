@@ -1,17 +1,28 @@
 // dbfile: files texts into the databases of a site, or checks them.
-#include <unistd.h>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
 
-#include <iostream>
-
-#include "common/files.h"
+#include "common/clock.h"
+#include "common/console.h"
+#include "common/env.h"
+#include "common/exit_status.h"
+#include "common/posix_files.h"
 #include "filer/filer.h"
 
 int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
-    auto files = quelvan::make_posix_file_system();
-    quelvan::filer::Env env{*files,    std::cin,       std::cout,
-                            std::cerr, isatty(0) == 1, isatty(2) == 1};
-    int status = quelvan::filer::run_filer({argv + 1, argv + argc}, env);
-    std::cout.flush();
-    return status;
+    quelvan::StandardConsole console;
+    try {
+        auto files = quelvan::make_posix_file_system();
+        quelvan::SystemClock clock;
+        quelvan::Env env{*files, clock, console};
+        const int status = quelvan::filer::run_filer({argv + 1, argv + argc}, env);
+        std::fflush(stdout);
+        return status;
+    } catch (const std::exception& failure) {
+        std::fflush(stdout);
+        console.line(std::string("dbfile: ") + failure.what());
+        return quelvan::exit_status::refused;
+    }
 }

@@ -1,26 +1,14 @@
 #include "filer/newest.h"
 
-#include <algorithm>
+#include <optional>
 
 #include "common/files.h"
 #include "common/text.h"
-#include "server/index_line.h"
+#include "formats/index_file.h"
+#include "formats/index_line.h"
+#include "formats/newest_number.h"
 
 namespace quelvan::filer {
-
-namespace {
-
-bool all_digits(std::string_view text) {
-    if (text.empty())
-        return false;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 Newest read_newest(FileSystem& files, const Target& target) {
     Newest newest;
@@ -33,15 +21,13 @@ Newest read_newest(FileSystem& files, const Target& target) {
             target.newest_file + " is empty; it must hold the newest file number";
         return newest;
     }
-    std::string_view first = trim(lines[0]);
-    std::string_view significant =
-        first.substr(std::min(first.find_first_not_of('0'), first.size()));
-    if (!all_digits(first) || significant.size() > 3) {
+    std::optional<int> number = formats::newest_file_number(lines[0]);
+    if (!number) {
         newest.problem = target.newest_file + " starts with \"" + lines[0] +
                          "\", not a file number from 0 to 999";
         return newest;
     }
-    newest.number = std::stoi(std::string(first));
+    newest.number = *number;
     newest.after.assign(lines.begin() + 1, lines.end());
     return newest;
 }
@@ -49,9 +35,9 @@ Newest read_newest(FileSystem& files, const Target& target) {
 namespace {
 
 // True when the database has a data file or a non-empty index line.
-bool holds_texts(FileSystem& files, const server::Database& db) {
+bool holds_texts(FileSystem& files, const formats::Database& db) {
     for (const auto& name : files.find(db.dir, db.name + ".???")) {
-        if (server::tag_number(name.substr(db.name.size())))
+        if (formats::tag_number(name.substr(db.name.size())))
             return true;
     }
     for (const auto& name : db.index_files(files)) {
@@ -85,10 +71,7 @@ int next_number(const Newest& newest, const Target& target) {
 
 void write_newest(FileSystem& files, const Target& target, int number,
                   const std::vector<std::string>& after) {
-    std::vector<std::string> lines;
-    lines.push_back(std::to_string(number));
-    lines.insert(lines.end(), after.begin(), after.end());
-    files.replace_lines(target.newest_file, lines);
+    files.replace_lines(target.newest_file, formats::newest_lines(number, after));
 }
 
 }  // namespace quelvan::filer

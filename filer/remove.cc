@@ -11,8 +11,8 @@
 #include "filer/newest.h"
 #include "filer/site_commands.h"
 #include "filer/text_rules.h"
-#include "server/index_files.h"
-#include "server/index_line.h"
+#include "formats/index_file.h"
+#include "formats/index_line.h"
 
 namespace quelvan::filer {
 
@@ -36,7 +36,7 @@ std::string open_text(Env& env, const Args& args, Opened& opened) {
     if (!problem.empty())
         return problem;
     const Target& target = opened.target;
-    std::string tag = server::file_tag(opened.number);
+    std::string tag = formats::file_tag(opened.number);
     auto entries = index_entries(env.files, target);
     auto found = entries.find(opened.number);
     bool has_data = env.files.exists(target.db.dir, target.db.data_name(tag));
@@ -53,7 +53,7 @@ std::string open_text(Env& env, const Args& args, Opened& opened) {
 
 void write_index_line(FileSystem& files, const Target& target, int number,
                       const std::string& line) {
-    server::IndexPosition at = server::position_of(number);
+    formats::IndexPosition at = formats::position_of(number);
     auto lines = index_lines(files, target, at.digit);
     if (lines.size() < at.line)
         lines.resize(at.line);
@@ -73,7 +73,7 @@ int remove_text(const Args& args, Env& env) {
 
     // The index line goes first, so that no line ever names a missing text.
     write_index_line(env.files, target, opened.number, "");
-    env.files.remove(target.db.data_path(server::file_tag(opened.number)));
+    env.files.remove(target.db.data_path(formats::file_tag(opened.number)));
 
     // The listings start at the newest number: when that text went, they
     // start at the one before it that is still there.
@@ -88,9 +88,9 @@ int remove_text(const Args& args, Env& env) {
         }
         write_newest(env.files, target, before, newest.after);
     }
-    env.out << "dbfile: removed " << number_digits(opened.number) << " from "
-            << target.db.name << "\n";
-    return exit_code::ok;
+    env.console.out(cat("dbfile: removed ", number_digits(opened.number), " from ",
+                        target.db.name, "\n"));
+    return exit_status::ok;
 }
 
 int replace_text(const Args& args, Env& env) {
@@ -119,8 +119,8 @@ int replace_text(const Args& args, Env& env) {
         return refuse_change(env, {problem});
     const Target& target = opened.target;
 
-    auto out = env.files.open_output(target.db.data_path(server::file_tag(opened.number)),
-                                     WriteMode::Replace);
+    auto out = env.files.open_output(
+        target.db.data_path(formats::file_tag(opened.number)), WriteMode::Replace);
     for (const auto& line : text_lines(bytes))
         out->line(line);
     out->close();
@@ -131,11 +131,11 @@ int replace_text(const Args& args, Env& env) {
                                   ? filed_subject(args.value("--subject"))
                                   : entry_subject(opened.line);
         write_index_line(env.files, target, opened.number,
-                         server::index_line(opened.number, call, subject));
+                         formats::index_line(opened.number, call, subject));
     }
-    env.out << "dbfile: replaced " << number_digits(opened.number) << " of "
-            << target.db.name << "\n";
-    return exit_code::ok;
+    env.console.out(cat("dbfile: replaced ", number_digits(opened.number), " of ",
+                        target.db.name, "\n"));
+    return exit_status::ok;
 }
 
 }  // namespace quelvan::filer

@@ -101,30 +101,30 @@ bool is_site_command(const std::string& command) {
 
 int refuse_change(Env& env, const std::vector<std::string>& problems) {
     for (const auto& problem : problems)
-        env.err << "dbfile: " << problem << "\n";
-    env.err << "dbfile: nothing was changed\n";
-    return exit_code::refused;
+        env.console.text(cat("dbfile: ", problem, "\n"));
+    env.console.text(cat("dbfile: nothing was changed\n"));
+    return exit_status::refused;
 }
 
 int run_site_command(const std::vector<std::string>& args, Env& env) {
     const CommandRule& rule = *rule_of(args[0]);
     Args parsed = parse(rule, args);
     if (!parsed.error.empty()) {
-        env.err << "dbfile: " << parsed.error << "\n" << usage();
-        return exit_code::usage;
+        env.console.text(cat("dbfile: ", parsed.error, "\n", usage()));
+        return exit_status::usage;
     }
     try {
         return rule.run(parsed, env);
     } catch (const ExecutionError& failure) {
-        env.err << "dbfile: " << error_message(failure.number()) << " (error "
-                << failure.number() << ")";
+        env.console.text(cat("dbfile: ", error_message(failure.number()), " (error ",
+                             failure.number(), ")"));
         if (!env.files.last_opened().empty())
-            env.err << " at " << env.files.last_opened();
-        env.err
-            << "; " << rule.name
-            << " stopped there: correct the cause (a missing folder, the rights of the "
-               "user running dbfile, a full disk) and run dbfile doctor\n";
-        return exit_code::refused;
+            env.console.text(cat(" at ", env.files.last_opened()));
+        env.console.text(
+            cat("; ", rule.name,
+                " stopped there: correct the cause (a missing folder, the rights of the "
+                "user running dbfile, a full disk) and run dbfile doctor\n"));
+        return exit_status::refused;
     }
 }
 

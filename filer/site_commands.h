@@ -6,12 +6,22 @@
 
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/exit_status.h"
 #include "filer/filer.h"
 
 namespace quelvan::filer {
+
+// The parts written one after the other, as a stream would write them.
+template <typename... Parts>
+std::string cat(const Parts&... parts) {
+    std::ostringstream text;
+    (text << ... << parts);
+    return text.str();
+}
 
 // True for the first argument of one of these commands.
 bool is_site_command(const std::string& command);

@@ -2,7 +2,7 @@
 
 #include "common/files.h"
 #include "common/text.h"
-#include "server/index_line.h"
+#include "formats/index_line.h"
 
 namespace quelvan::filer {
 
@@ -41,9 +41,9 @@ std::string call_sign_problem(std::string_view call) {
                "written after it";
     if (contains(call, " "))
         return "the call sign holds a blank; it must be one word";
-    if (call.size() > server::kMaxCallLength)
+    if (call.size() > formats::kMaxCallLength)
         return "the call sign is " + std::to_string(call.size()) +
-               " characters long; at most " + std::to_string(server::kMaxCallLength) +
+               " characters long; at most " + std::to_string(formats::kMaxCallLength) +
                " fit before the subject column";
     return "";
 }

@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "server/index_line.h"
+#include "formats/index_line.h"
 
 namespace quelvan::filer {
 
 // An index line stays within this width, so that it shows on one line of
 // an 80-column screen under the search heading.
 constexpr std::size_t kMaxLineWidth = 79;
-constexpr std::size_t kMaxSubjectLength = kMaxLineWidth - (server::kSubjectColumn - 1);
+constexpr std::size_t kMaxSubjectLength = kMaxLineWidth - (formats::kSubjectColumn - 1);
 
 // Each check returns why the value cannot be filed, or "" when it can.
 //

@@ -14,19 +14,19 @@
 #include "common/files.h"
 #include "common/request_line.h"
 #include "common/text.h"
-#include "door/config.h"
-#include "door/door_file.h"
+#include "door/door_slots.h"
+#include "formats/vorlen_config.h"
+#include "fakes/memory_files.h"
 #include "fuzz/check.h"
-#include "fuzz/memory_files.h"
 
 namespace {
 
-using quelvan::door::Database;
 using quelvan::door::DoorFile;
+using quelvan::formats::OfferedDatabase;
 
-bool is_live(std::string_view record, const std::vector<Database>& table) {
+bool is_live(std::string_view record, const std::vector<OfferedDatabase>& table) {
     for (const auto& database : table) {
-        if (quelvan::door::database_name(database) == quelvan::db_key(record))
+        if (quelvan::formats::database_name(database) == quelvan::db_key(record))
             return true;
     }
     return false;
@@ -43,21 +43,23 @@ std::vector<std::string> records_of(const DoorFile& door) {
 
 // Writes the text through the file layer and reads it back as the
 // programs do.
-DoorFile write_and_read(const std::string& text, const std::vector<Database>& table) {
-    quelvan::fuzz::MemoryFiles files;
-    quelvan::door::write_door_file(files, "DOORS/U.BAT", text);
+DoorFile write_and_read(const std::string& text,
+                        const std::vector<OfferedDatabase>& table) {
+    quelvan::fakes::MemoryFiles files;
+    files.dirs.insert("DOORS");  // as on a real site, the door directory is there
+    quelvan::formats::write_door_file(files, "DOORS/U.BAT", text);
     DoorFile door = quelvan::door::read_door_file(files, "DOORS/", "U", table);
     FUZZ_CHECK(door.present);
     return door;
 }
 
-void check_exit(const DoorFile& door, const std::vector<Database>& table) {
-    std::string text = quelvan::door::closed_door_text(door, table);
+void check_exit(const DoorFile& door, const std::vector<OfferedDatabase>& table) {
+    std::string text = quelvan::door::closed_door_text(door, table).text;
     FUZZ_CHECK(text.size() >= 5 && text.compare(text.size() - 5, 5, "@EXIT") == 0);
     DoorFile back = write_and_read(text, table);
     FUZZ_CHECK(back.open_door == "NONE");
     std::vector<std::string> kept;
-    for (std::size_t slot = 2; slot <= quelvan::door::last_slot; ++slot) {
+    for (std::size_t slot = 2; slot <= door.records.size() + 1; ++slot) {
         const std::string& record = door.slot(slot);
         if (!record.empty() && (slot <= table.size() + 1 || is_live(record, table)))
             kept.push_back(record);
@@ -65,12 +67,12 @@ void check_exit(const DoorFile& door, const std::vector<Database>& table) {
     FUZZ_CHECK(records_of(back) == kept);
 }
 
-void check_goto(const DoorFile& door, const std::vector<Database>& table,
+void check_goto(const DoorFile& door, const std::vector<OfferedDatabase>& table,
                 const quelvan::Request& request) {
-    std::size_t position = quelvan::door::find_database(table, request.args[0]);
+    std::size_t position = quelvan::formats::find_database(table, request.args[0]);
     if (position == 0)
         return;
-    std::string name = quelvan::door::database_name(table[position - 1]);
+    std::string name = quelvan::formats::database_name(table[position - 1]);
     auto opened = quelvan::door::open_door_text(door, table, position, request.args[0],
                                                 request.args);
     FUZZ_CHECK(opened.use_count.size() == 4);
@@ -134,10 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view tail =
         second == std::string_view::npos ? std::string_view() : input.substr(second + 1);
 
-    quelvan::door::Config config;
+    quelvan::formats::VorlenConfig config;
     try {
-        config =
-            quelvan::door::parse_config(quelvan::FileSystem::split_lines(config_bytes));
+        config = quelvan::formats::parse_vorlen_config(
+            quelvan::FileSystem::split_lines(config_bytes));
     } catch (const quelvan::ExecutionError&) {
         return 0;
     }

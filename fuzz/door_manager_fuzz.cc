@@ -9,11 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/clock.h"
 #include "common/console.h"
+#include "common/env.h"
 #include "common/files.h"
 #include "door/door_manager.h"
 #include "fuzz/check.h"
-#include "fuzz/memory_files.h"
+#include "fakes/memory_files.h"
 
 namespace {
 
@@ -24,11 +26,8 @@ const char* const kCommands[] = {
     "@U <U> *GOTO NONE", "@U <U> *GOTO TECHNICAL A B C D E F",
 };
 
-class QuietConsole : public quelvan::Console {
-  public:
-    void bell() override {}
-    void line(std::string_view) override {}
-};
+// What the programs write to the console is not looked at.
+using QuietConsole = quelvan::RecordingConsole;
 
 std::string crlf(std::initializer_list<std::string_view> lines) {
     std::string text;
@@ -54,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool config = data[1] % 2 == 1;
     std::string rest(reinterpret_cast<const char*>(data) + 2, size - 2);
 
-    quelvan::fuzz::MemoryFiles files;
+    quelvan::fakes::MemoryFiles files;
     files.files["VORLEN.CFG"] = crlf({"Fuzz BBS", "DOORS/", "TECH  Technical notes",
                                       "QUELVAN", "WX  Weather", "quelvan", "EOF"});
     files.files["DOORS/U.BAT"] =
@@ -64,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     files.files["VORLEN.REP"] = crlf({"Help text"});
 
     QuietConsole console;
-    int status = quelvan::door::run_door_manager(command, files, console);
+    quelvan::FixedClock clock(quelvan::LocalTime{2024, 5, 17, 14, 3, 9});
+    quelvan::Env env{files, clock, console};
+    int status = quelvan::door::run_door_manager(command, env);
     FUZZ_CHECK(status == 0 || status == 1 || status == 2);
     if (status != 0)
         return 0;

@@ -9,10 +9,11 @@
 
 #include "common/files.h"
 #include "common/text.h"
+#include "formats/index_file.h"
+#include "formats/index_line.h"
 #include "fuzz/check.h"
-#include "fuzz/memory_files.h"
+#include "fakes/memory_files.h"
 #include "fuzz/memory_site.h"
-#include "server/index_files.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ const char* const kCommands[] = {"WHAT ANTENNA", "WHAT A", "FROM N0CALL", "LIST 
                                  "FIND TUNER",   "WHAT",   "MINE N0CALL", "FROM ,"};
 
 void check_forms(std::string_view line) {
-    using namespace quelvan::server;
+    using namespace quelvan::formats;
     FUZZ_CHECK(tag_of(line) == quelvan::left(line, 4));
     std::string shown = shown_line(line);
     std::string_view rest = quelvan::from_column(line, 5);
@@ -51,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& line : quelvan::FileSystem::split_lines(bytes))
         check_forms(line);
 
-    quelvan::fuzz::MemoryFiles files;
+    quelvan::fakes::MemoryFiles files;
     quelvan::fuzz::fill_site(files);
     files.files["DB/TECH0.IDX"] = std::string(bytes);
-    quelvan::fuzz::MemoryFiles before = files;
+    quelvan::fakes::MemoryFiles before = files;
     std::string command = kCommands[data[0] % (sizeof kCommands / sizeof kCommands[0])];
     int status = quelvan::fuzz::run_request(files, "!TECH @U <U> *" + command);
     quelvan::fuzz::check_site_after(files, before, status);

@@ -19,11 +19,8 @@ std::string crlf(std::initializer_list<std::string_view> lines) {
     return text;
 }
 
-class QuietConsole : public Console {
-  public:
-    void bell() override {}
-    void line(std::string_view) override {}
-};
+// What the programs write to the console is not looked at.
+using QuietConsole = RecordingConsole;
 
 // Every line end of a file the server wrote is CR LF. The no-door
 // section's last line is the only exception, and only the door manager
@@ -39,7 +36,7 @@ void check_crlf(const std::string& bytes) {
 
 }  // namespace
 
-void fill_site(MemoryFiles& files) {
+void fill_site(fakes::MemoryFiles& files) {
     files.files["QUELVAN.CFG"] =
         crlf({"Fuzz Site", " ", "DOORS/", "20", "Enjoy", "TECH DB/", "1000", "EOF"});
     files.files["DB/TECH0.IDX"] = crlf({
@@ -64,14 +61,15 @@ void fill_site(MemoryFiles& files) {
     files.files["U.MOR"] = crlf({"U", "TECH", " 101 ", " 1 ", " 0 "});
 }
 
-int run_request(MemoryFiles& files, std::string_view tail) {
+int run_request(fakes::MemoryFiles& files, std::string_view tail) {
     FixedClock clock(LocalTime{2024, 5, 17, 14, 3, 9});
     QuietConsole console;
-    server::Env env{files, clock, console};
+    Env env{files, clock, console};
     return server::run_server(tail, env);
 }
 
-void check_site_after(MemoryFiles& files, const MemoryFiles& before, int status) {
+void check_site_after(fakes::MemoryFiles& files, const fakes::MemoryFiles& before,
+                      int status) {
     FUZZ_CHECK(status == 0 || status == 1);
     for (const char* name : {"U.OUT", "U.NXT", "U.MOR", "DOORS/U.BAT"}) {
         auto found = files.files.find(name);

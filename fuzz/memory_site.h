@@ -6,20 +6,21 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/memory_files.h"
+#include "fakes/memory_files.h"
 
 namespace quelvan::fuzz {
 
 // The site's files; a target replaces one of them with its input.
-void fill_site(MemoryFiles& files);
+void fill_site(fakes::MemoryFiles& files);
 
 // Runs one server request on the files, with a fixed clock and a console
 // that keeps nothing, and returns the exit status.
-int run_request(MemoryFiles& files, std::string_view tail);
+int run_request(fakes::MemoryFiles& files, std::string_view tail);
 
 // Checks what every run must leave: a reply file whose line ends are all
 // CR LF, every file the run wrote in CR LF lines, and state files that are
 // whole (their owner lines first). `before` is the site before the run.
-void check_site_after(MemoryFiles& files, const MemoryFiles& before, int status);
+void check_site_after(fakes::MemoryFiles& files, const fakes::MemoryFiles& before,
+                      int status);
 
 }  // namespace quelvan::fuzz

@@ -9,8 +9,8 @@
 #include "common/execution_error.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "formats/quelvan_config.h"
 #include "fuzz/check.h"
-#include "server/config.h"
 #include "server/startup.h"
 
 namespace {
@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     auto lines = quelvan::FileSystem::split_lines(bytes);
 
-    quelvan::server::ServerConfig config;
+    quelvan::formats::QuelvanConfig config;
     try {
-        quelvan::server::parse_config(lines, database, config);
+        quelvan::formats::parse_quelvan_config(lines, database, config);
     } catch (const quelvan::ExecutionError& failure) {
         FUZZ_CHECK(failure.number() == quelvan::error::input_past_end);
         return 0;

@@ -10,7 +10,7 @@
 
 #include "common/text.h"
 #include "fuzz/check.h"
-#include "fuzz/memory_files.h"
+#include "fakes/memory_files.h"
 #include "fuzz/memory_site.h"
 
 namespace {
@@ -31,9 +31,9 @@ bool is_site_path(const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view tail(reinterpret_cast<const char*>(data), size);
-    quelvan::fuzz::MemoryFiles files;
+    quelvan::fakes::MemoryFiles files;
     quelvan::fuzz::fill_site(files);
-    const quelvan::fuzz::MemoryFiles before = files;
+    const quelvan::fakes::MemoryFiles before = files;
     int status = quelvan::fuzz::run_request(files, tail);
     FUZZ_CHECK(status == 0 || status == 1 || status == 2);
     if (status == 2) {

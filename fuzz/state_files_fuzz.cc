@@ -11,11 +11,11 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "formats/listing_state.h"
+#include "formats/read_state.h"
 #include "fuzz/check.h"
-#include "fuzz/memory_files.h"
+#include "fakes/memory_files.h"
 #include "fuzz/memory_site.h"
-#include "server/listing_state.h"
-#include "server/read_state.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ constexpr std::size_t count(const T (&)[N]) {
     return N;
 }
 
-void check_readers(quelvan::fuzz::MemoryFiles& files) {
-    using namespace quelvan::server;
+void check_readers(quelvan::fakes::MemoryFiles& files) {
+    using namespace quelvan::formats;
     if (auto list = load_read_list(files, "U.NXT", "U", "TECH")) {
         FUZZ_CHECK(list->entries.size() <= kMaxReadEntries);
         FUZZ_CHECK(!list->reached_max || list->entries.size() == kMaxReadEntries);
@@ -42,7 +42,7 @@ void check_readers(quelvan::fuzz::MemoryFiles& files) {
             FUZZ_CHECK(quelvan::trim_right(entry).size() == entry.size());
         }
         // Written back, the list reads the same.
-        quelvan::fuzz::MemoryFiles copy;
+        quelvan::fakes::MemoryFiles copy;
         ReadListWriter writer(copy, "C.NXT", "U", "TECH");
         for (const auto& entry : list->entries)
             writer.add(entry);
@@ -51,7 +51,7 @@ void check_readers(quelvan::fuzz::MemoryFiles& files) {
         FUZZ_CHECK(back && back->entries == list->entries);
     }
     if (auto state = load_listing_state(files, "U.MOR", "U", "TECH")) {
-        quelvan::fuzz::MemoryFiles copy;
+        quelvan::fakes::MemoryFiles copy;
         save_listing_state(copy, "C.MOR", "U", "TECH", *state);
         auto back = load_listing_state(copy, "C.MOR", "U", "TECH");
         FUZZ_CHECK(back.has_value());
@@ -72,12 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     std::string command = kCommands[data[0] % count(kCommands)];
     std::string target = kTargets[data[1] % count(kTargets)];
-    quelvan::fuzz::MemoryFiles files;
+    quelvan::fakes::MemoryFiles files;
     quelvan::fuzz::fill_site(files);
     files.files[target] = std::string(reinterpret_cast<const char*>(data) + 2, size - 2);
 
     check_readers(files);
-    quelvan::fuzz::MemoryFiles before = files;
+    quelvan::fakes::MemoryFiles before = files;
     int status = quelvan::fuzz::run_request(files, "!TECH @U <U> *" + command);
     quelvan::fuzz::check_site_after(files, before, status);
     return 0;

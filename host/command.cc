@@ -3,6 +3,8 @@
 #include "host/fd_io.h"
 #include "host/host_error.h"
 #include "host/line_input.h"
+#include "host/process.h"
+#include "host/session.h"
 
 namespace quelvan::host {
 
@@ -33,10 +35,13 @@ std::string command_line(const std::vector<std::string>& words) {
 
 int run_command(const CommandOptions& options, int out_fd) {
     std::string call = callsign(options.call);
-    Route route = route_line(command_line(options.words));
-    if (route.kind == RouteKind::Nothing)
+    std::string line = command_line(options.words);
+    if (route_line(line).kind == RouteKind::Nothing)
         throw HostError("no command given");
     enter_site(options.site);
+    set_log_callsign(call);
+    watch_stop_signals();
+    Route route = route_user_line(*options.host.files(), call, line);
     if (route.kind == RouteKind::Leave)
         return host_exit::ok;
     Answer answer = run_user_command(options.host, call, route);

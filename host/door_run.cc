@@ -1,10 +1,10 @@
 #include "host/door_run.h"
 
+#include <chrono>
 #include <memory>
 #include <variant>
 
 #include "common/execution_error.h"
-#include "common/files.h"
 #include "host/fd_io.h"
 #include "host/host_error.h"
 #include "host/program_lookup.h"
@@ -13,7 +13,13 @@ namespace quelvan::host {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // The copy's own console message, like the one COPY prints under DOS.
+// The source is read only when it is a regular file (the file layer opens
+// it without blocking, so a FIFO or device is a missing file), and the
+// target is written as a new file renamed into place, so a symlink there
+// is replaced, never written through.
 std::string copy_file(const CopyStep& step, FileSystem& files, int err_fd, int& status) {
     try {
         std::string bytes = files.read_bytes(step.source);
@@ -38,14 +44,14 @@ std::string copy_file(const CopyStep& step, FileSystem& files, int err_fd, int& 
 }
 
 void run_copy(const CopyStep& step, const DoorRunSettings& settings, int& status) {
-    auto files = make_posix_file_system();
+    auto files = settings.files();
     std::string message = copy_file(step, *files, settings.output.err_fd, status);
     if (step.redirect.empty()) {
         write_all(settings.output.out_fd, message);
         return;
     }
     try {
-        auto out = files->open_output(step.redirect, WriteMode::Truncate);
+        auto out = files->open_output(step.redirect, WriteMode::Replace);
         out->write(message);
         out->close();
     } catch (const ExecutionError& failure) {
@@ -56,7 +62,8 @@ void run_copy(const CopyStep& step, const DoorRunSettings& settings, int& status
     }
 }
 
-ChildResult run_program(const ProgramStep& step, const DoorRunSettings& settings) {
+ChildResult run_program(const ProgramStep& step, const DoorRunSettings& settings,
+                        double seconds_left) {
     auto path = find_program(step.name, settings.program_dirs);
     if (!path) {
         throw HostError(
@@ -66,23 +73,34 @@ ChildResult run_program(const ProgramStep& step, const DoorRunSettings& settings
     std::vector<std::string> args;
     if (!step.tail.empty())
         args.push_back(step.tail);
-    return run_child(*path, args, settings.output, settings.time_limit);
+    return run_child(*path, args, settings.output, seconds_left);
 }
 
 }  // namespace
 
 DoorRunResult run_steps(const std::vector<Step>& steps, const DoorRunSettings& settings) {
     DoorRunResult result;
+    auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(settings.time_limit));
     for (const auto& step : steps) {
+        double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+        if (left <= 0 || stop_signal() != 0) {
+            result.stopped = stop_signal() != 0;
+            result.timed_out = !result.stopped;
+            result.status = host_exit::timed_out;
+            break;
+        }
         if (const auto* copy = std::get_if<CopyStep>(&step)) {
             run_copy(*copy, settings, result.status);
             continue;
         }
         const auto& program = std::get<ProgramStep>(step);
-        ChildResult child = run_program(program, settings);
+        ChildResult child = run_program(program, settings, left);
         result.status = child.status;
-        if (child.timed_out) {
-            result.timed_out = true;
+        if (child.timed_out || child.stopped) {
+            result.timed_out = child.timed_out;
+            result.stopped = child.stopped;
             break;
         }
     }
@@ -93,7 +111,7 @@ DoorRunResult run_door_file(const std::string& path, const std::vector<std::stri
                             const DoorRunSettings& settings) {
     std::vector<std::string> lines;
     try {
-        lines = make_posix_file_system()->read_lines(path);
+        lines = settings.files()->read_lines(path);
     } catch (const ExecutionError& failure) {
         throw HostError("cannot read door file " + path + ": " +
                         std::string(error_message(failure.number())));

@@ -1,29 +1,39 @@
 // The door-file interpreter's second half: carrying out the steps.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "host/batch.h"
 #include "host/process.h"
 
 namespace quelvan::host {
 
+// Makes a file system for the working directory. A new one is made after
+// each program run: a file system keeps what it learnt of the directories,
+// and the programs change them.
+using FileSystemMaker = std::function<std::unique_ptr<FileSystem>()>;
+
 struct DoorRunSettings {
+    FileSystemMaker files;                  // for COPY and the door file
     std::vector<std::string> program_dirs;  // see program_directories
-    double time_limit = 60;                 // seconds, for each program
+    double time_limit = 60;                 // seconds, for the whole run
     ChildOutput output;  // the programs' output; also the console of COPY
 };
 
 struct DoorRunResult {
     int status = 0;  // that of the last program run, or 0
     bool timed_out = false;
+    bool stopped = false;  // a stop signal ended the run
 };
 
-// Carries out `steps` in the working directory, one after the other; a
-// program that runs past its time limit ends the run. A failed COPY makes
-// the status 1 (unless a later program sets it). Throws HostError with
-// status 127 for a program that is not found.
+// Carries out `steps` in the working directory, one after the other, all
+// of them within the time limit; a run past it is ended where it stands.
+// A failed COPY makes the status 1 (unless a later program sets it).
+// Throws HostError with status 127 for a program that is not found.
 DoorRunResult run_steps(const std::vector<Step>& steps, const DoorRunSettings& settings);
 
 // Reads the door file at `path` (found without regard to case), works out

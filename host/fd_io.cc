@@ -1,14 +1,64 @@
 #include "host/fd_io.h"
 
+#include <cstdio>
 #include <string>
 
 namespace quelvan::host {
 
-void log_line(std::string_view text) {
-    std::string line = "bbshost: ";
-    line.append(text);
+namespace {
+
+std::string& log_callsign() {
+    static std::string call;
+    return call;
+}
+
+}  // namespace
+
+void set_log_callsign(const std::string& call) {
+    log_callsign() = call;
+}
+
+std::string log_escape(std::string_view text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        unsigned char code = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (code < 32 || code == 127 || code == 255) {
+            out += "\\x";
+            out += hex[code >> 4];
+            out += hex[code & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string log_record(const std::tm& time, long utc_offset, std::string_view call,
+                       std::string_view text) {
+    long offset_minutes = (utc_offset < 0 ? -utc_offset : utc_offset) / 60;
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d%c%02ld:%02ld",
+                  time.tm_year + 1900, time.tm_mon + 1, time.tm_mday, time.tm_hour,
+                  time.tm_min, time.tm_sec, utc_offset < 0 ? '-' : '+',
+                  offset_minutes / 60, offset_minutes % 60);
+    std::string line = stamp;
+    line += ' ';
+    line += call.empty() ? std::string("-") : log_escape(call);
+    line += " bbshost: ";
+    line += log_escape(text);
     line += '\n';
-    write_all(2, line);
+    return line;
+}
+
+void log_line(std::string_view text) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    write_all(2, log_record(local, local.tm_gmtoff, log_callsign(), text));
 }
 
 }  // namespace quelvan::host

@@ -1,13 +1,33 @@
 // bbshost's writes to its descriptors and to the sysop's log.
+//
+// Every line of the sysop's log starts with the local time in ISO 8601
+// form and the callsign it concerns ("-" before one is known), so that a
+// sysop can tell sessions apart in one shared log:
+//   2024-05-01T14:03:22+02:00 N0CALL session started from 127.0.0.1 port 40312
 #pragma once
 
+#include <ctime>
+#include <string>
 #include <string_view>
 
 #include "common/fd_write.h"
 
 namespace quelvan::host {
 
+// The callsign that later log lines carry; "" for none yet.
+void set_log_callsign(const std::string& call);
+
 // A line of bbshost's own on the sysop's log (standard error).
 void log_line(std::string_view text);
+
+// The log line for `text` at `time` (local time, `utc_offset` seconds east
+// of UTC), with its line end. `text` is escaped (see log_escape).
+std::string log_record(const std::tm& time, long utc_offset, std::string_view call,
+                       std::string_view text);
+
+// `text` as it may stand in the log: control bytes, DEL and 0xFF as \xHH,
+// a backslash as \\ (so nothing a user typed can forge a log line or move a
+// sysop's terminal). Other bytes stay as they are.
+std::string log_escape(std::string_view text);
 
 }  // namespace quelvan::host

@@ -1,8 +1,10 @@
 #include "host/options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "host/charset.h"
 #include "host/host_error.h"
 
 namespace quelvan::host {
@@ -36,10 +38,12 @@ std::string line_end(const std::string& text) {
 
 // Reads options of the form --name VALUE or --name=VALUE from `args`
 // starting at `at`, stopping at the first argument that is no option (or
-// after "--"). `take` is called with each name and value.
+// after "--"). The names in `flags` take no value. `take` is called with
+// each name and value ("" for a flag).
 template <typename Take>
 std::size_t read_options(const std::vector<std::string>& args, std::size_t at,
-                         const std::string& mode, Take take) {
+                         const std::string& mode, const std::vector<std::string>& flags,
+                         Take take) {
     while (at < args.size()) {
         const std::string& arg = args[at];
         if (arg == "--")
@@ -48,7 +52,12 @@ std::size_t read_options(const std::vector<std::string>& args, std::size_t at,
             return at;
         std::string name = arg, value;
         std::size_t equals = arg.find('=');
-        if (equals != std::string::npos) {
+        if (std::find(flags.begin(), flags.end(), arg) != flags.end()) {
+            ++at;
+        } else if (std::find(flags.begin(), flags.end(), arg.substr(0, equals)) !=
+                   flags.end()) {
+            throw HostError(arg.substr(0, equals) + " takes no value");
+        } else if (equals != std::string::npos) {
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
             ++at;
@@ -67,7 +76,7 @@ std::size_t read_options(const std::vector<std::string>& args, std::size_t at,
 RunDoorOptions parse_run_door(const std::vector<std::string>& args) {
     RunDoorOptions options;
     options.time_limit = default_time_limit;
-    std::size_t at = read_options(args, 1, "run-door", [&](auto& name, auto& value) {
+    std::size_t at = read_options(args, 1, "run-door", {}, [&](auto& name, auto& value) {
         if (name == "--site") {
             options.site = value;
         } else if (name == "--time-limit") {
@@ -91,24 +100,34 @@ SessionOptions parse_session(const std::vector<std::string>& args) {
     SessionOptions options;
     options.idle_limit = default_idle_limit;
     options.host.time_limit = default_time_limit;
-    std::size_t at = read_options(args, 1, "session", [&](auto& name, auto& value) {
-        if (name == "--site") {
-            options.site = value;
-        } else if (name == "--call") {
-            options.call = value;
-        } else if (name == "--idle") {
-            options.idle_limit = seconds(name, value);
-        } else if (name == "--time-limit") {
-            options.host.time_limit = seconds(name, value);
-        } else if (name == "--eol") {
-            options.eol = line_end(value);
-        } else if (name == "--log") {
-            options.log_file = value;
-        } else {
-            return false;
-        }
-        return true;
-    });
+    std::size_t at = read_options(
+        args, 1, "session", {"--raw", "--ask-call"}, [&](auto& name, auto& value) {
+            if (name == "--raw") {
+                options.raw = true;
+            } else if (name == "--ask-call") {
+                options.ask_call = true;
+            } else if (name == "--charset") {
+                if (!known_charset(value))
+                    throw HostError("--charset takes CP437 or LATIN1, not \"" + value +
+                                    "\"");
+                options.charset = value;
+            } else if (name == "--site") {
+                options.site = value;
+            } else if (name == "--call") {
+                options.call = value;
+            } else if (name == "--idle") {
+                options.idle_limit = seconds(name, value);
+            } else if (name == "--time-limit") {
+                options.host.time_limit = seconds(name, value);
+            } else if (name == "--eol") {
+                options.eol = line_end(value);
+            } else if (name == "--log") {
+                options.log_file = value;
+            } else {
+                return false;
+            }
+            return true;
+        });
     if (at < args.size())
         throw HostError("session takes no argument \"" + args[at] + "\"");
     if (options.site.empty())
@@ -120,7 +139,7 @@ CommandOptions parse_command(const std::vector<std::string>& args) {
     CommandOptions options;
     options.host.time_limit = default_time_limit;
     bool have_call = false;
-    std::size_t at = read_options(args, 1, "command", [&](auto& name, auto& value) {
+    std::size_t at = read_options(args, 1, "command", {}, [&](auto& name, auto& value) {
         if (name == "--site") {
             options.site = value;
         } else if (name == "--call") {
@@ -151,10 +170,12 @@ CommandOptions parse_command(const std::vector<std::string>& args) {
 
 std::string usage_text() {
     return "Usage:\n"
-           "  bbshost session --site DIR [--call CALL] [--idle SECONDS]\n"
-           "                  [--time-limit SECONDS] [--eol crlf|cr|lf] [--log FILE]\n"
+           "  bbshost session --site DIR [--call CALL] [--ask-call] [--idle SECONDS]\n"
+           "                  [--time-limit SECONDS] [--eol crlf|cr|lf] [--raw]\n"
+           "                  [--charset CP437|LATIN1] [--log FILE]\n"
            "      Serve one connected user on standard input and output. Without\n"
-           "      --call the first input line is the callsign (CALL-SSID).\n"
+           "      --call the first input line is the callsign (CALL-SSID); --ask-call\n"
+           "      asks for it first. Telnet is understood unless --raw is given.\n"
            "  bbshost command --site DIR --call CALL [--time-limit SECONDS]\n"
            "                  [--eol crlf|cr|lf] [--log FILE] WORD...\n"
            "      Run one command as a session would; the reply goes to standard "
@@ -163,8 +184,10 @@ std::string usage_text() {
            "      Run a door file with the batch arguments %1 to %9.\n"
            "  bbshost --help | --version\n"
            "\n"
-           "Defaults: --idle 600 (ten minutes), --time-limit 60 for each program run,\n"
-           "--eol crlf. --log FILE appends the sysop's log (bbshost's own lines and the\n"
+           "Defaults: --idle 600 (ten minutes, for input and for output the user does\n"
+           "not take), --time-limit 60 for each command's whole run, --eol crlf, texts\n"
+           "sent as stored.\n"
+           "--log FILE appends the sysop's log (bbshost's own lines and the\n"
            "programs' console) to FILE instead of standard error, which under inetd or\n"
            "ax25d is the user's connection. Programs named in door files, and vorlen, "
            "are looked for in\n"

@@ -1,7 +1,7 @@
 #include "host/process.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -21,6 +21,19 @@ using Clock = std::chrono::steady_clock;
 // How long a program has to end after SIGTERM before it is killed.
 constexpr std::chrono::milliseconds kill_grace{2000};
 
+// The signal that tells a keeper that bbshost is gone.
+constexpr int parent_gone = SIGUSR1;
+
+volatile std::sig_atomic_t stop_requested = 0;
+
+extern "C" void note_stop(int signal_number) {
+    stop_requested = signal_number;
+}
+
+extern "C" void kill_own_group(int) {
+    ::kill(0, SIGKILL);
+}
+
 void pause_briefly(std::chrono::milliseconds& step) {
     struct timespec wait = {0, static_cast<long>(step.count()) * 1000000L};
     ::nanosleep(&wait, nullptr);
@@ -28,16 +41,21 @@ void pause_briefly(std::chrono::milliseconds& step) {
         step *= 2;
 }
 
-// Waits for `pid` until `deadline`; true with `status` set when it ended.
-bool wait_until(pid_t pid, Clock::time_point deadline, int& status) {
+// Waits for `pid` to end, until `deadline` or a stop signal; true when it
+// ended. The ended process is left unreaped, so that its process group
+// cannot be taken by a new process before bbshost has killed what is left
+// in it.
+bool wait_until(pid_t pid, Clock::time_point deadline, bool heed_stop) {
     std::chrono::milliseconds step{1};
     for (;;) {
-        pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid)
+        siginfo_t info = {};
+        int done =
+            ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (done == 0 && info.si_pid == pid)
             return true;
         if (done < 0 && errno != EINTR)
             return true;
-        if (Clock::now() >= deadline)
+        if (Clock::now() >= deadline || (heed_stop && stop_requested != 0))
             return false;
         pause_briefly(step);
     }
@@ -51,31 +69,80 @@ int decode(int status) {
     return host_exit::failure;
 }
 
-// The child's side between fork and exec: only async-signal-safe calls.
-[[noreturn]] void become(const char* path, char* const* argv, int null_fd,
-                         const ChildOutput& output, int report_fd) {
-    ::setpgid(0, 0);
-    // The session ignores SIGPIPE; the program gets the usual default back.
-    ::signal(SIGPIPE, SIG_DFL);
-    int out = ::dup(output.out_fd);
-    int err = ::dup(output.err_fd);
-    if (out < 0 || err < 0 || ::dup2(null_fd, 0) < 0 || ::dup2(out, 1) < 0 ||
-        ::dup2(err, 2) < 0) {
-        int saved = errno;
-        (void)!::write(report_fd, &saved, sizeof saved);
-        ::_exit(host_exit::cannot_start);
-    }
-    if (out > 2)
-        ::close(out);
-    if (err > 2)
-        ::close(err);
-    ::execv(path, argv);
+void report_and_exit(int report_fd) {
     int saved = errno;
     (void)!::write(report_fd, &saved, sizeof saved);
     ::_exit(host_exit::cannot_start);
 }
 
+// The keeper, between fork and exit: only async-signal-safe calls. It
+// leads the run's process group, starts the program in it, hands back its
+// status, and kills the group should bbshost (`parent`) die first.
+[[noreturn]] void keep(const char* path, char* const* argv, int null_fd,
+                       const ChildOutput& output, int report_fd, pid_t parent) {
+    ::setpgid(0, 0);
+    struct sigaction gone = {};
+    gone.sa_handler = kill_own_group;
+    ::sigaction(parent_gone, &gone, nullptr);
+    ::prctl(PR_SET_PDEATHSIG, parent_gone);
+    if (::getppid() != parent)  // bbshost died before the line above
+        ::kill(0, SIGKILL);
+    // The session ignores SIGPIPE and notes stop signals; the program gets
+    // the usual defaults back.
+    ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGHUP, SIG_DFL);
+    ::signal(SIGINT, SIG_DFL);
+    int out = ::dup(output.out_fd);
+    int err = ::dup(output.err_fd);
+    if (out < 0 || err < 0 || ::dup2(null_fd, 0) < 0 || ::dup2(out, 1) < 0 ||
+        ::dup2(err, 2) < 0) {
+        report_and_exit(report_fd);
+    }
+    if (out > 2)
+        ::close(out);
+    if (err > 2)
+        ::close(err);
+    pid_t program = ::fork();
+    if (program < 0)
+        report_and_exit(report_fd);
+    if (program == 0) {
+        ::signal(parent_gone, SIG_DFL);
+        ::execv(path, argv);
+        report_and_exit(report_fd);
+    }
+    ::close(report_fd);
+    // The keeper itself outlasts SIGTERM to the group, so that it is still
+    // there to kill the group should bbshost die during the grace time.
+    ::signal(SIGTERM, SIG_IGN);
+    int status = 0;
+    while (::waitpid(program, &status, 0) < 0) {
+        if (errno != EINTR)
+            ::_exit(host_exit::failure);
+    }
+    if (WIFEXITED(status))
+        ::_exit(WEXITSTATUS(status));
+    ::_exit(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : host_exit::failure);
+}
+
+void reap(pid_t pid, int& status) {
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
 }  // namespace
+
+void watch_stop_signals() {
+    struct sigaction note = {};
+    note.sa_handler = note_stop;
+    sigemptyset(&note.sa_mask);
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(signal_number, &note, nullptr);
+}
+
+int stop_signal() {
+    return stop_requested;
+}
 
 ChildResult run_child(const std::string& path, const std::vector<std::string>& args,
                       const ChildOutput& output, double time_limit) {
@@ -90,13 +157,14 @@ ChildResult run_child(const std::string& path, const std::vector<std::string>& a
     int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (null_fd < 0)
         throw HostError("cannot open /dev/null: " + std::string(std::strerror(errno)));
-    // The child reports a failed exec through this pipe; a successful exec
-    // closes it.
+    // The keeper and the program report a failed start through this pipe;
+    // a successful exec closes it.
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
         ::close(null_fd);
         throw HostError("cannot make a pipe: " + std::string(std::strerror(errno)));
     }
+    pid_t parent = ::getpid();
     pid_t pid = ::fork();
     if (pid < 0) {
         int saved = errno;
@@ -107,7 +175,7 @@ ChildResult run_child(const std::string& path, const std::vector<std::string>& a
                         host_exit::cannot_start);
     }
     if (pid == 0)
-        become(path.c_str(), argv.data(), null_fd, output, report[1]);
+        keep(path.c_str(), argv.data(), null_fd, output, report[1], parent);
 
     ::setpgid(pid, pid);  // also here, so the group exists before any kill
     ::close(null_fd);
@@ -121,27 +189,26 @@ ChildResult run_child(const std::string& path, const std::vector<std::string>& a
 
     int status = 0;
     if (got == static_cast<ssize_t>(sizeof exec_errno)) {
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        ::kill(-pid, SIGKILL);
+        reap(pid, status);
         throw HostError("cannot start " + path + ": " + std::strerror(exec_errno),
                         host_exit::cannot_start);
     }
 
     ChildResult result;
     auto limit = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(time_limit));
-    if (wait_until(pid, Clock::now() + limit, status)) {
-        result.status = decode(status);
-        return result;
+        std::chrono::duration<double>(time_limit > 0 ? time_limit : 0));
+    if (!wait_until(pid, Clock::now() + limit, true)) {
+        result.stopped = stop_requested != 0;
+        result.timed_out = !result.stopped;
+        ::kill(-pid, SIGTERM);
+        wait_until(pid, Clock::now() + kill_grace, false);
     }
-    result.timed_out = true;
-    result.status = host_exit::timed_out;
-    ::kill(-pid, SIGTERM);
-    if (!wait_until(pid, Clock::now() + kill_grace, status)) {
-        ::kill(-pid, SIGKILL);
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    // Whatever is left in the run's group goes, before the keeper is reaped.
+    ::kill(-pid, SIGKILL);
+    reap(pid, status);
+    result.status =
+        result.timed_out || result.stopped ? host_exit::timed_out : decode(status);
     return result;
 }
 

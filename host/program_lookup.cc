@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
-#include "common/text.h"
+#include "common/dos_names.h"
 
 namespace quelvan::host {
 
@@ -30,28 +31,20 @@ bool is_executable_file(const std::string& path) {
            ::access(path.c_str(), X_OK) == 0;
 }
 
-// The entries of `dir` whose names equal `name` without regard to case,
-// the exact one first, then in byte order.
+// The entries of `dir` that `name` stands for, best first (see
+// dos_names::matching_entries).
 std::vector<std::string> case_matches(const std::string& dir, const std::string& name) {
-    std::vector<std::string> found;
+    std::vector<std::string> entries;
     DIR* handle = ::opendir(dir.empty() ? "." : dir.c_str());
     if (handle == nullptr)
-        return found;
-    std::string wanted = upper(name);
+        return entries;
     while (dirent* entry = ::readdir(handle)) {
         std::string entry_name = entry->d_name;
-        if (entry_name != "." && entry_name != ".." && upper(entry_name) == wanted) {
-            found.push_back(entry_name);
-        }
+        if (entry_name != "." && entry_name != "..")
+            entries.push_back(entry_name);
     }
     ::closedir(handle);
-    std::sort(found.begin(), found.end(),
-              [&](const std::string& a, const std::string& b) {
-                  if ((a == name) != (b == name))
-                      return a == name;
-                  return a < b;
-              });
-    return found;
+    return dos_names::matching_entries(entries, name);
 }
 
 std::optional<std::string> find_in(const std::string& dir, const std::string& name) {

@@ -20,8 +20,8 @@ std::vector<std::string> program_directories(const std::string& own_dir,
                                              const char* path_variable);
 
 // The executable regular file for `name`. A bare name is looked for in
-// each of `dirs` in turn; within one directory an exact match wins over
-// one that differs only in case, and among those the first in byte order.
+// each of `dirs` in turn; within one directory the entries are tried in
+// the order of dos_names::matching_entries (the exact spelling first).
 // A name with "/" or "\" (a backslash counts as "/", a drive letter means
 // nothing) is a path: its components are matched without regard to case.
 std::optional<std::string> find_program(std::string_view name,

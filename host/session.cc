@@ -1,96 +1,21 @@
 #include "host/session.h"
 
-#include <poll.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
-#include <unistd.h>
+#include <sys/socket.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <deque>
+#include <cstring>
 
 #include "common/text.h"
 #include "host/fd_io.h"
+#include "host/hints.h"
 #include "host/host_error.h"
-#include "host/line_input.h"
+#include "host/process.h"
 
 namespace quelvan::host {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// The user hung up: nothing more can be sent.
-struct UserGone {};
-
-enum class Wait { Line, Idle, Closed };
-
-class Connection {
-  public:
-    Connection(int in_fd, int out_fd, std::string eol)
-        : in_fd_(in_fd), out_fd_(out_fd), eol_(std::move(eol)) {}
-
-    // The next line, waiting at most `idle_limit` seconds after the last
-    // byte that came in.
-    Wait next(double idle_limit, InputLine& line) {
-        auto limit = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(idle_limit));
-        auto deadline = Clock::now() + limit;
-        while (pending_.empty()) {
-            if (closed_)
-                return Wait::Closed;
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - Clock::now());
-            if (left.count() <= 0)
-                return Wait::Idle;
-            pollfd watch = {in_fd_, POLLIN, 0};
-            int ready =
-                ::poll(&watch, 1,
-                       static_cast<int>(std::min<long long>(left.count() + 1, 1 << 30)));
-            if (ready < 0 && errno == EINTR)
-                continue;
-            if (ready == 0)
-                continue;
-            char buffer[4096];
-            ssize_t n = ready < 0 ? -1 : ::read(in_fd_, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                closed_ = true;
-                if (auto last = assembler_.finish())
-                    pending_.push_back(std::move(*last));
-                continue;
-            }
-            deadline = Clock::now() + limit;
-            for (ssize_t i = 0; i < n; ++i) {
-                if (auto done = assembler_.feed(buffer[i]))
-                    pending_.push_back(std::move(*done));
-            }
-        }
-        line = std::move(pending_.front());
-        pending_.pop_front();
-        return Wait::Line;
-    }
-
-    // Sends the lines at once: a reply that waits in a buffer never
-    // reaches the radio user.
-    void send(const std::vector<std::string>& lines) {
-        std::string text;
-        for (const auto& line : lines)
-            text += line + eol_;
-        if (!write_all(out_fd_, text))
-            throw UserGone();
-    }
-    void send(const std::string& line) { send(std::vector<std::string>{line}); }
-
-  private:
-    int in_fd_;
-    int out_fd_;
-    std::string eol_;
-    LineAssembler assembler_;
-    std::deque<InputLine> pending_;
-    bool closed_ = false;
-};
 
 std::string prompt(const std::string& database) {
     return database + ">";
@@ -98,16 +23,69 @@ std::string prompt(const std::string& database) {
 
 const char* const idle_message = "*** No input for too long, goodbye.";
 
+// How a session ended, for the log.
+struct Ending {
+    std::string why;
+};
+
+std::string stop_text() {
+    return "signal " + std::to_string(stop_signal()) + " (" +
+           std::string(::strsignal(stop_signal())) + ")";
+}
+
+std::string lost_text(Lost why) {
+    switch (why) {
+        case Lost::Disconnected:
+            return "disconnect";
+        case Lost::Stuck:
+            return "stuck output: the user took nothing for too long";
+        case Lost::Stopped:
+            return stop_text();
+    }
+    return "disconnect";
+}
+
+// Where the user connects from, when the connection is a network socket.
+std::string peer_of(int fd) {
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return "";
+    char text[INET6_ADDRSTRLEN] = "";
+    int port = 0;
+    if (address.ss_family == AF_INET) {
+        auto* in = reinterpret_cast<sockaddr_in*>(&address);
+        ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+        port = ntohs(in->sin_port);
+    } else if (address.ss_family == AF_INET6) {
+        auto* in = reinterpret_cast<sockaddr_in6*>(&address);
+        ::inet_ntop(AF_INET6, &in->sin6_addr, text, sizeof text);
+        port = ntohs(in->sin6_port);
+    } else {
+        return "";
+    }
+    return std::string(text) + " port " + std::to_string(port);
+}
+
 // The callsign from the first line the node sends; nothing when the user
-// left before sending one.
-std::optional<std::string> read_callsign(Connection& user,
-                                         const SessionOptions& options) {
+// left before sending one (`ending` says why).
+std::optional<std::string> read_callsign(Connection& user, const SessionOptions& options,
+                                         Ending& ending) {
+    if (options.ask_call)
+        user.send_text(callsign_prompt);
     for (;;) {
         InputLine line;
-        Wait got = user.next(options.idle_limit, line);
-        if (got == Wait::Closed)
+        Wait got = user.next(line);
+        if (got == Wait::Closed) {
+            ending.why = "disconnect before the callsign";
             return std::nullopt;
+        }
+        if (got == Wait::Stopped) {
+            ending.why = stop_text();
+            return std::nullopt;
+        }
         if (got == Wait::Idle) {
+            ending.why = "idle before the callsign";
             user.send(idle_message);
             return std::nullopt;
         }
@@ -124,43 +102,57 @@ std::optional<std::string> read_callsign(Connection& user,
     }
 }
 
-void serve(Connection& user, const SessionOptions& options, const std::string& call) {
+std::string database_now(const HostSettings& host, const std::string& call) {
+    auto files = host.files();
+    return current_database(*files, call);
+}
+
+std::string serve(Connection& user, const SessionOptions& options,
+                  const std::string& call) {
     user.send({"Welcome " + call + ". Enter DOOR ? for help, BYE to leave.",
-               prompt(current_database(call))});
+               prompt(database_now(options.host, call))});
     for (;;) {
         InputLine line;
-        Wait got = user.next(options.idle_limit, line);
+        Wait got = user.next(line);
         if (got == Wait::Closed)
-            return;
+            return "disconnect";
+        if (got == Wait::Stopped)
+            return stop_text();
         if (got == Wait::Idle) {
-            log_line(call + ": dropped after no input for too long");
             user.send(idle_message);
-            return;
+            return "idle: no input for too long";
         }
         if (line.too_long) {
+            log_line("a line too long was refused");
             user.send({"*** Line too long: at most " + std::to_string(max_line_length) +
                            " characters. Nothing was done.",
-                       prompt(current_database(call))});
+                       prompt(database_now(options.host, call))});
             continue;
         }
-        Route route = route_line(line.text);
+        auto files = options.host.files();
+        Route route = route_user_line(*files, call, line.text);
+        files.reset();
         if (route.kind == RouteKind::Leave) {
             user.send("73 " + call + ", goodbye.");
-            return;
+            return "BYE";
         }
         if (route.kind == RouteKind::Nothing) {
-            user.send(prompt(current_database(call)));
+            user.send(prompt(database_now(options.host, call)));
             continue;
         }
         Answer answer;
         try {
             answer = run_user_command(options.host, call, route);
         } catch (const HostError& error) {
-            log_line(call + ": " + error.what());
+            log_line(error.what());
             answer.lines = {
                 "*** That command cannot be run here; the sysop has been told."};
-            answer.database = current_database(call);
+            answer.database = database_now(options.host, call);
         }
+        if (answer.stopped)
+            return stop_text();
+        // The user's lock is free again: sending may take as long as the
+        // user takes to read.
         answer.lines.push_back(prompt(answer.database));
         user.send(answer.lines);
     }
@@ -168,24 +160,54 @@ void serve(Connection& user, const SessionOptions& options, const std::string& c
 
 }  // namespace
 
+Route route_user_line(FileSystem& files, const std::string& call,
+                      const std::string& line) {
+    std::string database = current_database(files, call);
+    return route_line(expand_hints(line, database));
+}
+
 int run_session(const SessionOptions& options, int in_fd, int out_fd) {
     // A user who hangs up makes writes fail with EPIPE instead of ending
     // bbshost before it has cleaned up.
     ::signal(SIGPIPE, SIG_IGN);
+    watch_stop_signals();
     std::optional<std::string> call;
     if (options.call)
         call = callsign(*options.call);
     enter_site(options.site);
-    Connection user(in_fd, out_fd, options.eol);
+    set_log_callsign(call.value_or(""));
+    std::string peer = peer_of(in_fd);
+    ConnectionSettings connection;
+    connection.eol = options.eol;
+    connection.telnet = !options.raw;
+    connection.charset = options.charset;
+    connection.idle_limit = options.idle_limit;
+    Connection user(in_fd, out_fd, connection);
+    Ending ending;
+    bool started = false;
+    auto log_start = [&] {
+        log_line("session started" + (peer.empty() ? "" : " from " + peer));
+        started = true;
+    };
     try {
+        if (call)
+            log_start();
         if (!call)
-            call = read_callsign(user, options);
-        if (!call)
-            return host_exit::ok;
-        serve(user, options, *call);
-    } catch (const UserGone&) {
-        log_line(call.value_or("a user") + ": connection lost");
+            call = read_callsign(user, options, ending);
+        if (call) {
+            set_log_callsign(*call);
+            if (!started)
+                log_start();
+            ending.why = serve(user, options, *call);
+        }
+    } catch (const UserGone& gone) {
+        ending.why = lost_text(gone.why);
+    } catch (const HostError& error) {
+        log_line("session refused" + (peer.empty() ? "" : " from " + peer) + ": " +
+                 error.what());
+        return error.status();
     }
+    log_line("session ended: " + ending.why);
     return host_exit::ok;
 }
 

@@ -92,31 +92,4 @@ std::vector<std::string> door_file_arguments(const std::string& call,
     return args;
 }
 
-std::optional<std::string> door_directory(const std::vector<std::string>& config_lines) {
-    int seen = 0;
-    for (const auto& line : config_lines) {
-        if (line.empty())
-            continue;
-        if (++seen < 2)
-            continue;
-        std::string dir = upper(trim(line));
-        std::replace(dir.begin(), dir.end(), '\\', '/');
-        return dir;
-    }
-    return std::nullopt;
-}
-
-std::string open_database(const std::vector<std::string>& door_lines) {
-    if (door_lines.empty())
-        return "NONE";
-    std::string first = upper(door_lines.front());
-    std::string_view text = trim_left(first);
-    if (!text.empty() && text.front() == '@')
-        text.remove_prefix(1);
-    if (text.substr(0, 5) != "GOTO ")
-        return "NONE";
-    std::string name(trim(text.substr(5)));
-    return name.empty() ? "NONE" : name;
-}
-
 }  // namespace quelvan::host

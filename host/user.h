@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,14 +46,5 @@ std::string door_manager_request(const std::string& call, const std::string& doo
 // the sixth have no place and are dropped).
 std::vector<std::string> door_file_arguments(const std::string& call,
                                              const std::vector<std::string>& words);
-
-// The door directory from the lines of VORLEN.CFG: its second non-empty
-// line, upper-cased, blanks around it removed, backslashes taken as "/".
-// Nothing when the file has fewer than two non-empty lines.
-std::optional<std::string> door_directory(const std::vector<std::string>& config_lines);
-
-// The database a door file has open, from its first line "@GOTO NAME";
-// "NONE" for anything else.
-std::string open_database(const std::vector<std::string>& door_lines);
 
 }  // namespace quelvan::host

@@ -7,9 +7,12 @@
 #include <memory>
 
 #include "common/execution_error.h"
+#include "formats/door_file.h"
+#include "formats/vorlen_config.h"
 #include "host/door_run.h"
 #include "host/fd_io.h"
 #include "host/host_error.h"
+#include "host/leftovers.h"
 #include "host/process.h"
 #include "host/program_lookup.h"
 #include "host/user_lock.h"
@@ -30,8 +33,19 @@ std::vector<std::string> no_door_text() {
 
 struct Outcome {
     bool timed_out = false;
+    bool stopped = false;
     int status = 0;
 };
+
+// The command as the log names it.
+std::string command_text(const Route& route) {
+    if (route.kind == RouteKind::DoorManager)
+        return "DOOR " + route.door_words;
+    std::string text;
+    for (const auto& word : route.words)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
 
 Outcome run_door_manager(const HostSettings& settings, const std::string& call,
                          const Route& route) {
@@ -40,18 +54,19 @@ Outcome run_door_manager(const HostSettings& settings, const std::string& call,
         throw HostError("program vorlen not found", host_exit::not_found);
     ChildResult child = run_child(*vorlen, {door_manager_request(call, route.door_words)},
                                   to_sysop_log, settings.time_limit);
-    return {child.timed_out, child.status};
+    return {child.timed_out, child.stopped, child.status};
 }
 
 Outcome run_users_door_file(const HostSettings& settings, const std::string& path,
                             const std::string& call, const Route& route) {
     DoorRunSettings door;
+    door.files = settings.files;
     door.program_dirs = settings.program_dirs;
     door.time_limit = settings.time_limit;
     door.output = to_sysop_log;
     DoorRunResult result =
         run_door_file(path, door_file_arguments(call, route.words), door);
-    return {result.timed_out, result.status};
+    return {result.timed_out, result.stopped, result.status};
 }
 
 }  // namespace
@@ -68,7 +83,7 @@ void enter_site(const std::string& dir) {
 std::optional<std::string> site_door_directory(FileSystem& files) {
     if (!files.exists("", config_file))
         return std::nullopt;
-    return door_directory(files.read_lines(config_file));
+    return formats::host_door_directory(files.read_lines(config_file));
 }
 
 std::optional<std::string> door_file_of(FileSystem& files, const std::string& call) {
@@ -79,11 +94,10 @@ std::optional<std::string> door_file_of(FileSystem& files, const std::string& ca
     return *dir + bare;
 }
 
-std::string current_database(const std::string& call) {
+std::string current_database(FileSystem& files, const std::string& call) {
     try {
-        auto files = make_posix_file_system();
-        auto path = door_file_of(*files, call);
-        return path ? open_database(files->read_lines(*path)) : "NONE";
+        auto path = door_file_of(files, call);
+        return path ? formats::goto_target(files.read_lines(*path)) : "NONE";
     } catch (const ExecutionError&) {
         return "NONE";
     }
@@ -100,9 +114,9 @@ Outcome run_routed(const HostSettings& settings, const std::string& call,
                    const Route& route, Answer& answer) {
     if (route.kind == RouteKind::DoorManager)
         return run_door_manager(settings, call, route);
-    auto files = make_posix_file_system();
+    auto files = settings.files();
     if (!site_door_directory(*files))
-        log_line(call + ": " + config_file + " is missing or names no door directory");
+        log_line(std::string(config_file) + " is missing or names no door directory");
     auto path = door_file_of(*files, call);
     if (!path) {
         answer.lines = no_door_text();
@@ -112,23 +126,35 @@ Outcome run_routed(const HostSettings& settings, const std::string& call,
 }
 
 // Takes the reply file into `answer` (unless the run failed) and deletes it.
-void collect_reply(const std::string& call, bool keep, Answer& answer) {
+void collect_reply(const HostSettings& settings, const std::string& call,
+                   const Route& route, bool keep, Answer& answer) {
     const std::string reply = call + ".OUT";
     // A new file system: the programs have changed the directory since.
-    auto files = make_posix_file_system();
+    auto files = settings.files();
     try {
         if (files->exists("", reply)) {
             if (keep)
                 answer.lines = files->read_lines(reply);
             files->remove(reply);
         } else if (keep && answer.lines.empty()) {
-            log_line(call + ": the command left no reply file " + reply);
+            log_line("\"" + command_text(route) + "\" left no reply file " + reply);
             answer.lines = {"*** That command gave no reply; the sysop has been told."};
         }
     } catch (const ExecutionError& error) {
-        log_line(call + ": reply " + reply + ": " +
+        log_line("\"" + command_text(route) + "\": reply " + reply + ": " +
                  std::string(error_message(error.number())));
         answer.lines = {"*** The reply could not be read; the sysop has been told."};
+    }
+}
+
+// Removes the user's leftover temporary files; the lock is held.
+void clear_leftovers(FileSystem& files, const std::string& call) {
+    remove_leftovers(files, "", call);
+    try {
+        if (auto dir = site_door_directory(files))
+            remove_leftovers(files, *dir, call);
+    } catch (const ExecutionError&) {
+        // No readable VORLEN.CFG: the run says so itself.
     }
 }
 
@@ -140,31 +166,41 @@ Answer run_user_command(const HostSettings& settings, const std::string& call,
     Answer answer;
     Outcome outcome;
     bool failed = false;
+    std::string command = "\"" + command_text(route) + "\"";
     try {
+        auto files = settings.files();
+        clear_leftovers(*files, call);
         // A reply left over from a run that never finished must not pass
         // for this command's reply.
-        make_posix_file_system()->remove(call + ".OUT");
+        files->remove(call + ".OUT");
         outcome = run_routed(settings, call, route, answer);
         answer.status = outcome.status;
+        answer.stopped = outcome.stopped;
     } catch (const HostError& error) {
-        log_line(call + ": " + error.what());
+        log_line(command + " failed: " + error.what());
         answer.lines = {cannot_run};
         answer.status = error.status();
         failed = true;
     } catch (const ExecutionError& error) {
-        log_line(call + ": " + std::string(error_message(error.number())));
+        log_line(command + " failed: " + std::string(error_message(error.number())));
         answer.lines = {cannot_run};
         answer.status = host_exit::failure;
         failed = true;
     }
     // The partial reply of a program stopped at its time limit is dropped
     // with the rest: a torn reply is worse than none.
-    collect_reply(call, !failed && !outcome.timed_out, answer);
+    bool cut_short = outcome.timed_out || outcome.stopped;
+    collect_reply(settings, call, route, !failed && !cut_short, answer);
     if (outcome.timed_out) {
-        log_line(call + ": the command ran past its time limit and was stopped");
+        log_line(command + " ran past its time limit and was stopped");
         answer.lines = {"*** That command took too long and was stopped."};
+    } else if (outcome.stopped) {
+        log_line(command + " was stopped: bbshost was asked to end");
+    } else if (!failed && outcome.status != 0) {
+        log_line(command + " ended with status " + std::to_string(outcome.status));
     }
-    answer.database = current_database(call);
+    auto files = settings.files();
+    answer.database = current_database(*files, call);
     return answer;
 }
 

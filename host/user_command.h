@@ -6,20 +6,23 @@
 #include <vector>
 
 #include "common/files.h"
+#include "host/door_run.h"
 #include "host/user.h"
 
 namespace quelvan::host {
 
 struct HostSettings {
+    FileSystemMaker files;  // the site's files; see FileSystemMaker
     std::vector<std::string>
         program_dirs;        // where quelvan, vorlen and co. are looked for
-    double time_limit = 60;  // seconds, for each program run
+    double time_limit = 60;  // seconds, for each command's run
 };
 
 struct Answer {
     std::vector<std::string> lines;  // what the user gets, without line ends
     std::string database = "NONE";   // the open database after the command
     int status = 0;                  // the status of the program run, or of bbshost
+    bool stopped = false;            // a stop signal ended the run
 };
 
 // Makes the site directory the working directory, where the programs
@@ -36,13 +39,17 @@ std::optional<std::string> site_door_directory(FileSystem& files);
 std::optional<std::string> door_file_of(FileSystem& files, const std::string& call);
 
 // The database that the user's door file has open now, or "NONE".
-std::string current_database(const std::string& call);
+std::string current_database(FileSystem& files, const std::string& call);
 
 // Runs one DOOR or door-file command of `call` in the working directory
 // (the site directory) and collects its reply file, which it then deletes.
 // The user's lock is held throughout, so that two connections of one user
-// never mix their replies or rewrite the door file at the same time.
-// Failures are turned into a line for the user and one on standard error.
+// never mix their replies or rewrite the door file at the same time; it is
+// let go before the reply is sent, so a user who stops reading never holds
+// it. Under the lock, before the run, the user's leftover temporary files
+// are removed from the site and door directories. Failures, and commands
+// that gave no reply, are turned into a line for the user and one on the
+// sysop's log.
 Answer run_user_command(const HostSettings& settings, const std::string& call,
                         const Route& route);
 

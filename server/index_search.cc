@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "common/execution_error.h"
-#include "server/index_files.h"
-#include "server/read_state.h"
+#include "formats/index_file.h"
+#include "formats/index_line.h"
+#include "formats/read_state.h"
 #include "server/search_rules.h"
 
 namespace quelvan::server {
@@ -28,7 +29,7 @@ class IndexSearch {
         : site_(site), env_(env), reply_(reply), kind_(kind), search_(search) {}
 
     Outcome run() {
-        const Database db = site_.db();
+        const formats::Database db = site_.db();
         for (const auto& name : db.index_files(env_.files)) {
             file_heading_ = false;
             const std::vector<std::string> lines = env_.files.read_lines(db.dir + name);
@@ -99,8 +100,8 @@ class IndexSearch {
         }
         if (line.size() < kShortestLine)
             return Outcome::BadFormat;
-        reply_.line(shown_line(line));
-        read_list_->add(search_entry(line));
+        reply_.line(formats::shown_line(line));
+        read_list_->add(formats::search_entry(line));
         ++count_;
         return Outcome::Done;
     }
@@ -115,7 +116,7 @@ class IndexSearch {
     ReplyWriter& reply_;
     SearchKind kind_;
     const std::string& search_;
-    std::optional<ReadListWriter> read_list_;
+    std::optional<formats::ReadListWriter> read_list_;
     float count_ = 0;
     bool file_heading_ = false;
 };

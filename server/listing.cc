@@ -6,11 +6,13 @@
 
 #include "common/execution_error.h"
 #include "common/text.h"
-#include "server/door_last_file.h"
-#include "server/index_files.h"
+#include "formats/door_file.h"
+#include "formats/index_file.h"
+#include "formats/index_line.h"
+#include "formats/listing_state.h"
+#include "formats/newest_number.h"
+#include "formats/read_state.h"
 #include "server/listing_rules.h"
-#include "server/listing_state.h"
-#include "server/read_state.h"
 
 namespace quelvan::server {
 
@@ -31,21 +33,22 @@ struct Start {
 std::optional<Start> starting_point(const Site& site, FileSystem& files,
                                     ListingKind kind) {
     if (kind == ListingKind::More) {
-        auto state = load_listing_state(files, site.listing_state_file, site.door(),
-                                        site.database());
+        auto state = formats::load_listing_state(files, site.listing_state_file,
+                                                 site.door(), site.database());
         if (!state)
             return std::nullopt;
         // A page that showed the banner makes the next page begin with it.
         float banner = state->banner > 0 ? 1 : state->banner;
         return Start{state->position, state->start_line, banner};
     }
-    const std::string newest = "LAST" + site.database();
+    const std::string newest = formats::newest_file_name(site.database());
     if (!files.exists("", newest))
         return std::nullopt;
     std::vector<std::string> lines = files.read_lines(newest);
     if (lines.empty())
         throw ExecutionError(error::input_past_end);
-    return Start{numeric_value(lines[0]), newest_start_line(lines[0]), 0};
+    return Start{formats::newest_position(lines[0]), formats::newest_start_line(lines[0]),
+                 0};
 }
 
 // Line `number` of an index file as the table holds it: "" past the end of
@@ -64,7 +67,7 @@ std::string_view table_entry(const std::vector<std::string>& lines, int number) 
 class Walk {
   public:
     Walk(const Site& site, FileSystem& files, ListingKind kind, ReplyWriter& reply,
-         ReadListWriter& read_list, const Start& start)
+         formats::ReadListWriter& read_list, const Start& start)
         : site_(site),
           files_(files),
           kind_(kind),
@@ -76,9 +79,9 @@ class Walk {
           banner_(start.banner) {}
 
     void run() {
-        const Database db = site_.db();
+        const formats::Database db = site_.db();
         for (;;) {
-            const char digit = index_digit(position_);
+            const char digit = formats::index_digit(position_);
             Seen& seen = seen_[static_cast<unsigned char>(digit)];
             int line = table_line(start_);
             // Back in a file whose lines from here down were all examined
@@ -120,7 +123,7 @@ class Walk {
 
     Stop stop() const { return stop_; }
     float listed() const { return count_; }
-    ListingState state() const {
+    formats::ListingState state() const {
         return {position_, static_cast<float>(start_used_ - file_count_), banner_};
     }
 
@@ -136,14 +139,17 @@ class Walk {
     // Returns true when the walk ends at this line.
     bool examine(std::string_view line) {
         if (!door_marked_ && kind_ != ListingKind::More) {
-            record_last_file(files_, site_.door_dir, site_.door(), site_.database(),
-                             line);
+            formats::record_last_file(files_, site_.door_dir, site_.door(),
+                                      site_.database(), line);
             door_marked_ = true;
         }
         const std::string& last = site_.last_file;
         if (!last.empty()) {
             if (kind_ == ListingKind::Mine) {
-                if (!line_holds(line, site_.saved_search))
+                // The saved search string is always upper case, so it is
+                // looked for in the upper-cased line, as WHAT does; the
+                // marker below stays an exact test.
+                if (!line_holds(upper(line), upper(site_.saved_search)))
                     return false;
                 if (line_holds(line, last)) {
                     count_ = size_ + 1;
@@ -158,8 +164,8 @@ class Walk {
             }
         }
         if (line.size() > kShortLine) {
-            reply_.line(shown_line(line));
-            read_list_.add(listing_entry(line));
+            reply_.line(formats::shown_line(line));
+            read_list_.add(formats::listing_entry(line));
             count_ += 1;
             file_count_ += 1;
         }
@@ -174,7 +180,7 @@ class Walk {
     FileSystem& files_;
     ListingKind kind_;
     ReplyWriter& reply_;
-    ReadListWriter& read_list_;
+    formats::ReadListWriter& read_list_;
     const float size_;
 
     float position_;
@@ -201,7 +207,7 @@ std::string closing_line(const Site& site, ListingKind kind, const Walk& walk) {
 
 Status listing_command(const Site& site, Env& env, ReplyWriter& reply, ListingKind kind) {
     FileSystem& files = env.files;
-    std::optional<ReadListWriter> read_list;
+    std::optional<formats::ReadListWriter> read_list;
     try {
         std::optional<Start> start = starting_point(site, files, kind);
         if (!start)
@@ -216,10 +222,10 @@ Status listing_command(const Site& site, Env& env, ReplyWriter& reply, ListingKi
         reply.line(closing_line(site, kind, walk));
         reply.close();
         if (walk.stop() == Stop::OutOfFiles) {
-            drop_listing_state(files, site.listing_state_file);
+            formats::drop_listing_state(files, site.listing_state_file);
         } else {
-            save_listing_state(files, site.listing_state_file, site.door(),
-                               site.database(), walk.state());
+            formats::save_listing_state(files, site.listing_state_file, site.door(),
+                                        site.database(), walk.state());
         }
         return Status::Unchanged;
     } catch (const ExecutionError&) {

@@ -13,16 +13,6 @@ float listing_size(ListingKind kind, std::string_view first_word) {
     return asked > 0 ? asked : kDefaultSize;
 }
 
-char index_digit(float position) {
-    std::string text = "000" + plain_decimal(position);
-    return text[text.size() - 3];
-}
-
-float newest_start_line(std::string_view first_line) {
-    std::string text = "000" + std::string(first_line);
-    return numeric_value(std::string_view(text).substr(text.size() - 2)) + 1;
-}
-
 int table_line(float start_line) {
     if (!(start_line >= 0))
         return 0;  // also a value that is no number at all

@@ -1,6 +1,7 @@
 // The small rules of the listings, each in one place: the listing size,
-// the index file of a position, the start line taken from the newest-number
-// file, the previously-listed banner, the closing lines.
+// the index table, the previously-listed banner, the closing lines. Which
+// index file a position names and where the newest-number file makes a
+// listing start are rules of the files themselves (formats/).
 #pragma once
 
 #include <string>
@@ -17,10 +18,6 @@ constexpr int kIndexTableLines = 105;
 // Lines up to this long are examined but never listed.
 constexpr std::size_t kShortLine = 14;
 
-// The marker that a listing stores in the door file: the first 14
-// characters of the index line it began with.
-constexpr std::size_t kMarkerLength = 14;
-
 constexpr float kMineSize = 100;
 constexpr float kDefaultSize = 20;
 
@@ -30,15 +27,6 @@ constexpr std::string_view kNoMoreLine = "No more listings are available";
 // MINE lists up to 100 entries; the others take the first argument word
 // when its value is above 0, and 20 otherwise.
 float listing_size(ListingKind kind, std::string_view first_word);
-
-// The character that names the index file of a position: the first of the
-// last three characters of "000" and the position in plain decimal (the
-// hundreds digit for 0 to 999).
-char index_digit(float position);
-
-// The start line that the first line of the newest-number file gives: the
-// value of the last two characters of "000" and the line, plus 1.
-float newest_start_line(std::string_view first_line);
 
 // A start line as a line of the index table: whole, and within 0 to 105
 // (0 examines no line).

@@ -6,8 +6,8 @@
 
 #include "common/execution_error.h"
 #include "common/text.h"
+#include "formats/read_state.h"
 #include "server/read_names.h"
-#include "server/read_state.h"
 
 namespace quelvan::server {
 
@@ -27,7 +27,8 @@ struct Reading {
 // NEXT finds it empty.
 std::optional<Reading> take_read_list(const Site& site, FileSystem& files,
                                       ReadKind kind) {
-    auto list = load_read_list(files, site.read_state_file, site.door(), site.database());
+    auto list = formats::load_read_list(files, site.read_state_file, site.door(),
+                                        site.database());
     if (!list)
         return std::nullopt;
     const auto& entries = list->entries;
@@ -52,7 +53,7 @@ std::optional<Reading> take_read_list(const Site& site, FileSystem& files,
 // file, so no word of the user's reaches outside the database directory.
 void copy_file(const Site& site, FileSystem& files, ReplyWriter& reply,
                const std::string& read_name) {
-    const Database db = site.db();
+    const formats::Database db = site.db();
     const std::string name = db.name + std::string(trim(read_name));
     const std::string stars(20, '*');
     reply.open_append();

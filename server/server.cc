@@ -4,8 +4,9 @@
 
 #include "common/execution_error.h"
 #include "common/text.h"
-#include "server/config.h"
+#include "formats/quelvan_config.h"
 #include "server/dispatch.h"
+#include "server/help.h"
 #include "server/startup.h"
 
 namespace quelvan::server {
@@ -23,7 +24,7 @@ int run(const Request& request, Env& env) {
             env.console.line(
                 std::string(
                     "*** Quelvan ERROR *** Can't find setup file, have you edited ") +
-                kConfigFile + " ? ");
+                formats::kQuelvanConfigFile + " ? ");
             word = StatusWord::NCFG;
             break;
         case StartOutcome::EndMarkerFirst:
@@ -41,6 +42,22 @@ int run(const Request& request, Env& env) {
 }
 
 }  // namespace
+
+int quelvan_main(const std::vector<std::string>& args, Env& env) {
+    const std::string_view only = args.size() == 1 ? std::string_view(args[0]) : "";
+    if (only == "--version") {
+        env.console.out(std::string(kBanner) + "\n");
+        return exit_status::ok;
+    }
+    if (only == "--help") {
+        env.console.out(
+            "usage: quelvan '!DATABASE @REPLY <DOOR> *COMMAND [WORD...]'\n"
+            "Answers one database command; the reply is written to REPLY.OUT in the\n"
+            "current directory, the site directory holding QUELVAN.CFG.\n");
+        return exit_status::ok;
+    }
+    return run_server(join_arguments(args), env);
+}
 
 int run_server(std::string_view tail, Env& env) {
     try {

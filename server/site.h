@@ -7,9 +7,11 @@
 
 #include "common/clock.h"
 #include "common/console.h"
+#include "common/env.h"
 #include "common/files.h"
 #include "common/request_line.h"
-#include "server/index_files.h"
+#include "formats/door_file.h"
+#include "formats/index_file.h"
 
 namespace quelvan::server {
 
@@ -40,15 +42,10 @@ struct Site {
     const std::string& database() const { return request.database; }
     const std::string& door() const { return request.door; }
     const std::string& arg(int n) const { return request.args[n - 1]; }  // 1 to 7
-    Database db() const { return {db_dir, request.database}; }
-    std::string door_file() const { return door_dir + request.door + ".BAT"; }
-};
-
-// The outside world of one run, passed to every routine.
-struct Env {
-    FileSystem& files;
-    Clock& clock;
-    Console& console;
+    formats::Database db() const { return {db_dir, request.database}; }
+    std::string door_file() const {
+        return formats::door_file_path(door_dir, request.door);
+    }
 };
 
 // What a routine hands back to the dispatcher.

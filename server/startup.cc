@@ -1,9 +1,9 @@
 #include "server/startup.h"
 
 #include "common/text.h"
-#include "server/config.h"
+#include "formats/quelvan_config.h"
+#include "formats/read_state.h"
 #include "server/door_record.h"
-#include "server/read_state.h"
 
 namespace quelvan::server {
 
@@ -38,7 +38,7 @@ std::string trailer_text(std::string_view bytes) {
 void drop_if_stale(FileSystem& files, const std::string& name, const Site& site) {
     if (!files.exists("", name))
         return;
-    if (!owned_by(files.read_lines(name), site.door(), site.database()))
+    if (!formats::owned_by(files.read_lines(name), site.door(), site.database()))
         files.remove(name);
 }
 
@@ -66,9 +66,10 @@ StartOutcome start_up(const Request& request, Env& env, Site& site) {
     if (files.exists("", site.reply_file))
         files.remove(site.reply_file);
 
-    ServerConfig config;
-    ConfigResult loaded = load_config(files, site.database(), config);
-    if (loaded == ConfigResult::Missing)
+    formats::QuelvanConfig config;
+    formats::QuelvanConfigResult loaded =
+        formats::load_quelvan_config(files, site.database(), config);
+    if (loaded == formats::QuelvanConfigResult::Missing)
         return StartOutcome::NotConfigured;
     site.site_name = config.site_name;
     site.text_dir = config.text_dir;
@@ -77,7 +78,7 @@ StartOutcome start_up(const Request& request, Env& env, Site& site) {
     site.tail_line = config.tail_line;
     site.db_dir = config.db_dir;
     site.top_block = config.top_block;
-    if (loaded == ConfigResult::EndMarkerFirst) {
+    if (loaded == formats::QuelvanConfigResult::EndMarkerFirst) {
         // The tail line has been read; the trailer is not.
         site.reply_tail =
             reply_tail("", site.database(), site.tail_line, config.has_tail);
@@ -89,11 +90,12 @@ StartOutcome start_up(const Request& request, Env& env, Site& site) {
     site.reply_tail =
         reply_tail(trailer, site.database(), site.tail_line, config.has_tail);
 
-    if (!files.exists(site.door_dir, site.door() + ".BAT")) {
+    if (!files.exists(site.door_dir, formats::door_file_name(site.door()))) {
         site.request.database = "NONE";
         return StartOutcome::NoDoor;
     }
-    DoorValues door = read_door_file(files, site.door_file(), site.database(), request);
+    formats::RecordValues door =
+        read_door_file(files, site.door_file(), site.database(), request);
     site.last_file = door.last_file;
     site.saved_search = door.saved_search;
 

@@ -1,29 +1,32 @@
 #include "server/text_search.h"
 
 #include "common/text.h"
-#include "server/index_files.h"
-#include "server/read_state.h"
+#include "formats/index_file.h"
+#include "formats/index_line.h"
+#include "formats/read_state.h"
 
 namespace quelvan::server {
 
 std::optional<float> text_search(const Site& site, Env& env, ReplyWriter& reply,
                                  const std::string& search) {
     FileSystem& files = env.files;
-    auto list = load_read_list(files, site.read_state_file, site.door(), site.database());
+    auto list = formats::load_read_list(files, site.read_state_file, site.door(),
+                                        site.database());
     if (!list)
         return std::nullopt;
 
-    const Database db = site.db();
-    IndexLookup index(files, db);
+    const formats::Database db = site.db();
+    formats::IndexLookup index(files, db);
     float found = 0;
-    std::optional<ReadListWriter> read_list;
+    std::optional<formats::ReadListWriter> read_list;
     for (const auto& entry : list->entries) {
         const std::string name = db.name + entry;
         if (!files.exists(db.dir, name))
             continue;
-        // The whole file, its last byte included: a word at the very end of
-        // a file without a final line end is found too.
-        if (!contains(upper(files.read_bytes(db.dir + name)), search))
+        // The text that READ shows: up to the first Ctrl-Z, its last byte
+        // included, so a word at the very end of a file without a final
+        // line end is found, and nothing after a Ctrl-Z is.
+        if (!contains(upper(text_before_eof(files.read_bytes(db.dir + name))), search))
             continue;
         ++found;
         if (!read_list)
@@ -31,7 +34,7 @@ std::optional<float> text_search(const Site& site, Env& env, ReplyWriter& reply,
         read_list->add(entry);
         // A file without an index line is kept in the list but not shown.
         if (auto line = index.line_of_file(entry))
-            reply.line(shown_line(*line));
+            reply.line(formats::shown_line(*line));
     }
 
     if (found > site.search_max - 1) {

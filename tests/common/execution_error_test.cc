@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "common/console.h"
-#include "common/files.h"
+#include "common/posix_files.h"
 #include "support/site_dir.h"
 
 namespace quelvan {

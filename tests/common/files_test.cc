@@ -6,6 +6,8 @@
 #include <cerrno>
 
 #include "common/execution_error.h"
+#include "common/posix_files.h"
+#include "fakes/faulty_files.h"
 #include "support/site_dir.h"
 
 namespace quelvan {
@@ -170,7 +172,7 @@ TEST_F(FilesTest, FailedSafeRewriteLeavesTheOldFileWhole) {
     dir_.write("USER1.BAT", "old\r\n");
     for (long n = 1; n <= 4; ++n) {
         SCOPED_TRACE(n);
-        FaultyFileSystem faulty(*files_, n, ENOSPC);
+        fakes::FaultyFileSystem faulty(*files_, n, ENOSPC);
         int number = error_of([&] {
             auto out = faulty.open_output("USER1.BAT", WriteMode::Replace);
             out->line("new");
@@ -181,7 +183,7 @@ TEST_F(FilesTest, FailedSafeRewriteLeavesTheOldFileWhole) {
         EXPECT_EQ(dir_.read("USER1.BAT"), "old\r\n");
         EXPECT_EQ(dir_.list(), std::vector<std::string>{"USER1.BAT"});
     }
-    FaultyFileSystem late(*files_, 5, ENOSPC);
+    fakes::FaultyFileSystem late(*files_, 5, ENOSPC);
     auto out = late.open_output("USER1.BAT", WriteMode::Replace);
     out->line("new");
     out->close();

@@ -115,6 +115,11 @@ TEST(RequestLine, NamesThatAreNotPlainAreRefused) {
         {"!TECH @USER1 <A\\B> *HELP", Form::Server, false},
         {"@USER1 <../../etc/cron.d/x> *GOTO", Form::DoorManager, false},
         {"@. <USER1> *GOTO", Form::DoorManager, false},
+        {"!TECH @C:N0CALL <EVIL> *LIST 2", Form::Server, false},
+        {"!TECH @EVIL <C:N0CALL> *LIST 2", Form::Server, false},
+        {"!C:TECH @EVIL <EVIL> *LIST 2", Form::Server, false},
+        {"@C:N0CALL <EVIL> *GOTO WX", Form::DoorManager, false},
+        {"@EVIL <C:N0CALL> *GOTO WX", Form::DoorManager, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

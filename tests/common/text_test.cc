@@ -44,8 +44,8 @@ TEST(Text, PlainNames) {
     for (const char* good : {"USER1", "TECH.042", ".BAT", "A-B_C", "N0CALL.OUT"}) {
         EXPECT_TRUE(is_plain_name(good)) << good;
     }
-    for (const char* bad :
-         {"", ".", "..", "a/b", "a\\b", "*.IDX", "A?", "A\tB", "A\x7f"}) {
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "C:N0CALL", "N0CALL:", "*.IDX",
+                            "A?", "A\tB", "A\x7f"}) {
         EXPECT_FALSE(is_plain_name(bad)) << bad;
     }
     EXPECT_FALSE(is_plain_name(std::string("A\0B", 3)));

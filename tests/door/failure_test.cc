@@ -9,7 +9,9 @@
 #include <string>
 
 #include "common/console.h"
-#include "common/files.h"
+#include "common/env.h"
+#include "common/posix_files.h"
+#include "fakes/faulty_files.h"
 #include "door/door_manager.h"
 #include "door_site.h"
 
@@ -45,9 +47,11 @@ Outcome run_failing(const DoorSite& site, std::string_view request, long fail_at
                     int errno_value) {
     InDirectory here(site.dir.path());
     auto real = make_posix_file_system();
-    FaultyFileSystem files(*real, fail_at, errno_value);
+    fakes::FaultyFileSystem files(*real, fail_at, errno_value);
     RecordingConsole console;
-    const int status = door::run_door_manager(request, files, console);
+    FixedClock clock(LocalTime{2024, 5, 17, 14, 3, 9});
+    Env env{files, clock, console};
+    const int status = door::run_door_manager(request, env);
     return {status, files.fired(), files.operations() < fail_at, console.lines};
 }
 

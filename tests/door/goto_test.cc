@@ -144,8 +144,9 @@ TEST(GotoTest, StaleRecordsDoNotCostALiveOne) {
 
 TEST(GotoTest, DoorFileWithMoreRecordLinesThanSlots) {
     // A door file edited by hand can hold more record lines than the 99
-    // slots: the first 99 are read, the rest are dropped and the sysop is
-    // told. With all slots taken the new record has no place.
+    // slots. The rewrite keeps the stale records of slots 2 to 8 (four
+    // databases, TECH at position 1); the new record takes the place of the
+    // first stale record that goes, and the sysop is told how many went.
     DoorSite site;
     std::vector<std::string> lines = {"@GOTO NONE"};
     for (int i = 0; i < 105; ++i)
@@ -153,16 +154,85 @@ TEST(GotoTest, DoorFileWithMoreRecordLinesThanSlots) {
     site.write_door_file(crlf(lines) + no_door_section);
     RunResult result = site.run("@USER1 <USER1> *GOTO TECH");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(
-        result.err,
-        "*** Vorlen *** DOORS\\USER1.BAT held more than 99 configuration records; 6 were "
-        "dropped\n");
+    EXPECT_EQ(result.err,
+              "*** Vorlen *** DOORS\\USER1.BAT held more than 99 configuration records; "
+              "98 were "
+              "dropped\n");
     EXPECT_EQ(slurp(site.dir.file("USER1.OUT")),
               crlf({"The TECH database door has been opened by USER1   ( 1    times)"}));
-    // Four databases, TECH at position 1: slots 2 to 8 of the stale records.
     EXPECT_EQ(site.door_file(), crlf({"@GOTO TECH", "R100 1", "R101 1", "R102 1",
-                                      "R103 1", "R104 1", "R105 1", "R106 1"}) +
+                                      "R103 1", "R104 1", "R105 1", "R106 1", "TECH 1"}) +
                                     tech_section);
+}
+
+// 120 stale records, then the user's TECH record: the live record past
+// slot 100 is kept as it stands, WX gets its record, and only stale records
+// go (8 of the 120 are within WX's range, slots 2 to 9).
+std::vector<std::string> stale_then_tech() {
+    std::vector<std::string> records;
+    for (int i = 0; i < 120; ++i)
+        records.push_back("S" + std::to_string(100 + i) + " 1");
+    records.push_back("TECH 5    .042   N0CALL ANTENNA TUNER");
+    return records;
+}
+
+TEST(GotoTest, LiveRecordPastTheHundredthSlotIsKept) {
+    DoorSite site;
+    std::vector<std::string> lines = {"@GOTO TECH"};
+    for (const auto& record : stale_then_tech())
+        lines.push_back(record);
+    site.write_door_file(crlf(lines) + tech_section);
+
+    RunResult result = site.run("@USER1 <USER1> *GOTO WX");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(
+        result.err,
+        "*** Vorlen *** DOORS\\USER1.BAT held more than 99 configuration records; 112 "
+        "were dropped\n");
+    EXPECT_EQ(slurp(site.dir.file("USER1.OUT")),
+              crlf({"The TECH database door has been closed",
+                    "The WX   database door has been opened by USER1   ( 1    times)"}));
+    std::vector<std::string> kept = {"@GOTO WX"};
+    for (int i = 0; i < 8; ++i)
+        kept.push_back("S" + std::to_string(100 + i) + " 1");
+    kept.push_back("WX   1");
+    kept.push_back("TECH 5    .042   N0CALL ANTENNA TUNER");
+    EXPECT_EQ(site.door_file(), crlf(kept) + wx_section);
+
+    // The TECH record goes on counting from where it was, its last file and
+    // saved search string kept; the file is short now, so nothing is said.
+    // TECH's range is slots 2 to 8: the eighth stale record goes.
+    result = site.run("@USER1 <USER1> *GOTO TECH");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(slurp(site.dir.file("USER1.OUT")),
+              crlf({"The WX   database door has been closed",
+                    "The TECH database door has been opened by USER1   ( 6    times)"}));
+    std::vector<std::string> after = {"@GOTO TECH"};
+    for (int i = 0; i < 7; ++i)
+        after.push_back("S" + std::to_string(100 + i) + " 1");
+    after.push_back("WX   1");
+    after.push_back("TECH 6    .042   N0CALL ANTENNA TUNER");
+    EXPECT_EQ(site.door_file(), crlf(after) + tech_section);
+}
+
+TEST(GotoTest, ExitKeepsALiveRecordPastTheHundredthSlot) {
+    DoorSite site;
+    std::vector<std::string> lines = {"@GOTO TECH"};
+    for (const auto& record : stale_then_tech())
+        lines.push_back(record);
+    site.write_door_file(crlf(lines) + tech_section);
+
+    RunResult result = site.run("@USER1 <USER1> *EXIT");
+    EXPECT_EQ(result.status, 0);
+    // Four databases: EXIT keeps the stale records of slots 2 to 5.
+    EXPECT_EQ(
+        result.err,
+        "*** Vorlen *** DOORS\\USER1.BAT held more than 99 configuration records; 116 "
+        "were dropped\n");
+    EXPECT_EQ(site.door_file(),
+              crlf({"@GOTO NONE", "S100 1", "S101 1", "S102 1", "S103 1",
+                    "TECH 5    .042   N0CALL ANTENNA TUNER"}) +
+                  no_door_section);
 }
 
 TEST(GotoTest, RecordLinesAfterTheLabelAreRegenerated) {

@@ -569,12 +569,17 @@ TEST(ListingReview, MineWithSearchOfSeveralWords) {
     EXPECT_EQ(site.reply(), crlf({"453  K1ABC, antenna tuner notes", kNoMoreLine}));
 }
 
-TEST(ListingReview, MineIsCaseSensitive) {
+TEST(ListingReview, MineIgnoresTheCaseOfLineAndSearchString) {
+    // A hand-edited lower-case search string finds "Subject" on every line.
     Site site;
     standard(site);
     site.door({record_with(first14(idx(300)), "subject")});
     ASSERT_EQ(site.run("MINE").status, 0);
-    EXPECT_EQ(site.reply(), crlf({"Nothing matching your search { subject } was found"}));
+    Lines expected;
+    for (int n = 457; n >= 358; --n)
+        expected.push_back(shown(n));
+    expected.push_back(std::string(kMoreLine));
+    EXPECT_EQ(site.reply(), crlf(expected));
 }
 
 TEST(ListingReview, MineWithEmptyLastFileListsWithoutFilter) {

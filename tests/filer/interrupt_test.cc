@@ -8,9 +8,12 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 
-#include "common/files.h"
+#include "common/clock.h"
+#include "common/console.h"
+#include "common/env.h"
+#include "common/posix_files.h"
+#include "fakes/faulty_files.h"
 #include "filer/check.h"
 #include "filer/database.h"
 #include "filer/filer.h"
@@ -95,14 +98,16 @@ Outcome run_failing_at(const FilerSite& site, long fail_at,
                        const std::vector<std::string>& args, const std::string& input) {
     InDirectory here(site.dir.path());
     auto posix = make_posix_file_system();
-    FaultyFileSystem faulty(*posix, fail_at, ENOSPC);
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    filer::Env env{faulty, in, out, err};
+    fakes::FaultyFileSystem faulty(*posix, fail_at, ENOSPC);
+    RecordingConsole console;
+    console.input = input;
+    FixedClock clock(LocalTime{2024, 5, 17, 14, 3, 9});
+    Env env{faulty, clock, console};
     int status = filer::run_filer(args, env);
     if (faulty.fired()) {
-        EXPECT_NE(err.str().find("Disk full (error 61)"), std::string::npos) << err.str();
-        EXPECT_EQ(out.str(), "");
+        EXPECT_NE(console.errors.find("Disk full (error 61)"), std::string::npos)
+            << console.errors;
+        EXPECT_EQ(console.output, "");
     }
     return {status, faulty.fired(), faulty.operations()};
 }

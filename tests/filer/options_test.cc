@@ -87,7 +87,7 @@ TEST(TextRules, Subjects) {
     EXPECT_EQ(filed_subject("  Notes  "), "Notes");
     // The longest subject keeps the index line within 79 columns.
     EXPECT_EQ(
-        server::index_line(999, "ABCDEFGHIJKLMN", std::string(kMaxSubjectLength, 'x'))
+        formats::index_line(999, "ABCDEFGHIJKLMN", std::string(kMaxSubjectLength, 'x'))
             .size(),
         kMaxLineWidth);
 }

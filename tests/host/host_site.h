@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +99,30 @@ inline RunResult session(const TempDir& site, std::string_view input,
     std::vector<std::string> args = {"session", "--site", site.path()};
     args.insert(args.end(), extra.begin(), extra.end());
     return bbshost(site, args, input);
+}
+
+// The lines of a sysop's log without their times, each checked to start
+// with an ISO 8601 local time and its offset from UTC; a line without one
+// is kept whole, marked "NO TIME: ", so that a comparison shows it.
+inline std::vector<std::string> log_events(const std::string& log) {
+    static const std::regex stamp(
+        "^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2} ");
+    std::vector<std::string> events;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::smatch found;
+        if (std::regex_search(line, found, stamp))
+            events.push_back(line.substr(found.length(0)));
+        else
+            events.push_back("NO TIME: " + line);
+    }
+    return events;
+}
+
+// The log of a session of `call` that went well and ended by BYE.
+inline std::vector<std::string> quiet_session(const std::string& call) {
+    return {call + " bbshost: session started", call + " bbshost: session ended: BYE"};
 }
 
 // Runs vorlen directly, as bbshost would for "DOOR words".

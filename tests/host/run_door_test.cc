@@ -180,7 +180,9 @@ TEST(RunDoor, UsageErrors) {
         RunResult run = bbshost(site, args);
         EXPECT_EQ(run.status, 125) << (args.empty() ? "" : args.back());
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err.rfind("bbshost: ", 0), 0u) << run.err;
+        auto events = log_events(run.err);
+        ASSERT_EQ(events.size(), 1u) << run.err;
+        EXPECT_EQ(events[0].rfind("- bbshost: ", 0), 0u) << run.err;
     }
     EXPECT_EQ(bbshost(site, {"run-door", "DOOR.BAT", "1", "2", "3", "4", "5", "6", "7",
                              "8", "9"})

@@ -246,7 +246,8 @@ TEST(Session, TwoConnectionsOfOneUserKeepTheirRepliesWholeAndApart) {
     second.join();
     EXPECT_EQ(a.out, expected_a);
     EXPECT_EQ(b.out, expected_b);
-    EXPECT_EQ(a.err + b.err, "");
+    EXPECT_EQ(log_events(a.err), quiet_session("N0CALL"));
+    EXPECT_EQ(log_events(b.err), quiet_session("N0CALL"));
 }
 
 TEST(Session, IdleUserIsDropped) {
@@ -261,9 +262,9 @@ TEST(Session, IdleUserIsDropped) {
                                    never_opened,
                                    none,
                                    {"*** No input for too long, goodbye."}}));
-    EXPECT_NE(run.err.find("N0CALL: dropped after no input for too long"),
-              std::string::npos)
-        << run.err;
+    EXPECT_EQ(log_events(run.err),
+              (Lines{"N0CALL bbshost: session started",
+                     "N0CALL bbshost: session ended: idle: no input for too long"}));
 }
 
 TEST(Session, IdleBeforeTheCallsignIsDroppedToo) {
@@ -362,9 +363,9 @@ TEST(Session, DoorFileWithARefusedLineIsNotRun) {
                     {"*** That command cannot be run here; the sysop has been told."},
                     tech,
                     {bye("N0CALL")}}));
-    EXPECT_NE(
-        run.err.find("N0CALL: door file DOORS/N0CALL.BAT, line 3: the batch command DEL"),
-        std::string::npos)
+    EXPECT_NE(run.err.find("N0CALL bbshost: \"HELP\" failed: door file DOORS/N0CALL.BAT, "
+                           "line 3: the batch command DEL"),
+              std::string::npos)
         << run.err;
     EXPECT_TRUE(site.exists("QUELVAN.CFG"));
 }
@@ -393,8 +394,9 @@ TEST(Session, SysopLogGoesToTheLogFile) {
             "*** Quelvan ERROR *** Can't find setup file, have you edited QUELVAN.CFG"),
         std::string::npos)
         << log;
-    EXPECT_NE(log.find("bbshost: K1ABC: door file DOORS/K1ABC.BAT, line 3"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find(" K1ABC bbshost: \"HELP\" failed: door file DOORS/K1ABC.BAT, line 3"),
+        std::string::npos)
         << log;
 }
 

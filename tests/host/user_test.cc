@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/door_file.h"
+#include "formats/vorlen_config.h"
 #include "host/host_error.h"
 
 namespace quelvan::host {
@@ -71,12 +73,14 @@ TEST(Requests, DoorFileArguments) {
 }
 
 TEST(DoorDirectory, SecondNonEmptyLineOfVorlenCfg) {
-    EXPECT_EQ(door_directory({"", "N0BBS", "", "  c:\\bbs\\Doors\\  ", "TECH"}),
-              std::optional<std::string>("C:/BBS/DOORS/"));
+    EXPECT_EQ(
+        formats::host_door_directory({"", "N0BBS", "", "  c:\\bbs\\Doors\\  ", "TECH"}),
+        std::optional<std::string>("C:/BBS/DOORS/"));
     // A line of blanks is not empty: it names the current directory.
-    EXPECT_EQ(door_directory({"N0BBS", "   ", "TECH"}), std::optional<std::string>(""));
-    EXPECT_EQ(door_directory({"N0BBS", "", ""}), std::nullopt);
-    EXPECT_EQ(door_directory({}), std::nullopt);
+    EXPECT_EQ(formats::host_door_directory({"N0BBS", "   ", "TECH"}),
+              std::optional<std::string>(""));
+    EXPECT_EQ(formats::host_door_directory({"N0BBS", "", ""}), std::nullopt);
+    EXPECT_EQ(formats::host_door_directory({}), std::nullopt);
 }
 
 TEST(OpenDatabase, FromTheGotoLine) {
@@ -88,7 +92,7 @@ TEST(OpenDatabase, FromTheGotoLine) {
         {{"TECH 1"}, "NONE"},
         {{}, "NONE"}};
     for (const auto& [lines, wanted] : cases) {
-        EXPECT_EQ(open_database(lines), wanted) << (lines.empty() ? "" : lines[0]);
+        EXPECT_EQ(formats::goto_target(lines), wanted) << (lines.empty() ? "" : lines[0]);
     }
 }
 

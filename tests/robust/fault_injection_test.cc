@@ -20,7 +20,8 @@
 #include <vector>
 
 #include "common/execution_error.h"
-#include "common/files.h"
+#include "common/posix_files.h"
+#include "fakes/faulty_files.h"
 #include "robust_site.h"
 
 namespace quelvan::test {
@@ -214,7 +215,8 @@ TEST_P(FaultInjection, EveryFailureLeavesWholeFilesAndTheNextCommandWorks) {
                          " at operation " + std::to_string(fail_at));
             restorer.restore(dir);
             auto real = make_posix_file_system();
-            FaultyFileSystem faulty(*real, fail_at, mode.fault.errno_value, mode.sticky);
+            fakes::FaultyFileSystem faulty(*real, fail_at, mode.fault.errno_value,
+                                           mode.sticky);
             const int status = run_here(dir, command, faulty);
             ++g_tally.runs;
             if (!faulty.fired()) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/posix_files.h"
 #include "common/text.h"
 #include "robust_site.h"
 

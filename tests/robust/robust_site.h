@@ -85,10 +85,10 @@ class InDirectory {
 // whose file operations fail on purpose.
 inline int run_in_process(std::string_view program, std::string_view tail,
                           FileSystem& files, Console& console) {
-    if (program == "vorlen")
-        return door::run_door_manager(tail, files, console);
     FixedClock clock(LocalTime{2024, 5, 17, 14, 3, 9});
-    server::Env env{files, clock, console};
+    Env env{files, clock, console};
+    if (program == "vorlen")
+        return door::run_door_manager(tail, env);
     return server::run_server(tail, env);
 }
 

@@ -3,7 +3,8 @@
 // configuration record, MINE with words and MINE NONE, and the
 // nothing-matching reply. TECH3 is full, TECH4 runs up to the newest file
 // 457, TECH2 is missing; every number divisible by 4 has "ANTENNA" in its
-// subject, 455 has "Antenna" in lower case.
+// subject, 455 has "Antenna" in lower case: the saved search string is
+// looked for without regard to case, so 455 matches "ANTENNA" too.
 #include <gtest/gtest.h>
 
 #include "fixtures/listing/listing_site.h"
@@ -29,7 +30,7 @@ class Mine : public ::testing::Test {
     std::vector<std::string> antenna_lines(int from, int to) const {
         std::vector<std::string> lines;
         for (int n = from; n >= to; --n) {
-            if (n % 4 == 0)
+            if (n % 4 == 0 || n == 455)
                 lines.push_back(site.shown(n));
         }
         return lines;
@@ -46,21 +47,32 @@ TEST_F(Mine, StopsRightAfterTheEntryWherePreviousListingBegan) {
     site.set_record(marker_of(site.line(440)), "ANTENNA");
 
     ASSERT_EQ(site.run("MINE").status, 0);
-    EXPECT_EQ(site.reply(), reply_of({site.shown(456), site.shown(452), site.shown(448),
-                                      site.shown(444), banner_for(440), site.shown(440)},
-                                     kMoreLine));
-    EXPECT_EQ(site.read_list(), read_list_of({".456", ".452", ".448", ".444", ".440"}));
-    // 58 - 5: the lines passed over by the filter move the resume line up.
-    EXPECT_EQ(site.state_file(), state_of(" 457 ", " 53 ", " 2 "));
+    // 455's subject holds "Antenna" in lower case and matches too.
+    EXPECT_EQ(site.reply(),
+              reply_of({site.shown(456), site.shown(455), site.shown(452), site.shown(448),
+                        site.shown(444), banner_for(440), site.shown(440)},
+                       kMoreLine));
+    EXPECT_EQ(site.read_list(), read_list_of({".456", ".455", ".452", ".448", ".444", ".440"}));
+    // 58 - 6: the lines passed over by the filter move the resume line up.
+    EXPECT_EQ(site.state_file(), state_of(" 457 ", " 52 ", " 2 "));
     // The mark is the first line examined, though the filter passed it over.
     EXPECT_EQ(site.door(), door_with("ANTENNA"));
 
-    // MORE lists without the filter, from line 53 (file 452), after the
+    // MORE lists without the filter, from line 52 (file 451), after the
     // banner.
     ASSERT_EQ(site.run("MORE 3").status, 0);
     EXPECT_EQ(site.reply(),
-              reply_of(join({{banner_for(457)}, site.shown_range(452, 450)}), kMoreLine));
-    EXPECT_EQ(site.state_file(), state_of(" 457 ", " 50 ", " 2 "));
+              reply_of(join({{banner_for(457)}, site.shown_range(451, 449)}), kMoreLine));
+    EXPECT_EQ(site.state_file(), state_of(" 457 ", " 49 ", " 2 "));
+}
+
+TEST_F(Mine, TheSavedSearchStringIsFoundInAMixedCaseSubject) {
+    // The request line is upper-cased, so the saved string always is: a
+    // subject written in mixed case must still be found.
+    site.set_record(marker_of(site.line(454)), "LOWER");
+    ASSERT_EQ(site.run("MINE").status, 0);
+    EXPECT_EQ(site.reply(), reply_of({site.shown(455)}, kNoMoreLine));
+    EXPECT_EQ(site.read_list(), read_list_of({".455"}));
 }
 
 TEST_F(Mine, AMarkerEntryWithoutTheSearchStringIsPassedOver) {

@@ -3,11 +3,13 @@
 // test, the listing state file's lines and the door file's last-file mark.
 #include <gtest/gtest.h>
 
-#include "common/files.h"
+#include "common/posix_files.h"
 #include "fixtures/listing/listing_site.h"
-#include "server/door_last_file.h"
+#include "formats/door_file.h"
+#include "formats/index_file.h"
+#include "formats/listing_state.h"
+#include "formats/newest_number.h"
 #include "server/listing_rules.h"
-#include "server/listing_state.h"
 
 namespace quelvan::server {
 namespace {
@@ -21,7 +23,7 @@ TEST(ListingRules, IndexDigitOfAPosition) {
                  {2.5, '2'}, {100, '1'}, {3e38f, '+'}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.position);
-        EXPECT_EQ(index_digit(c.position), c.digit);
+        EXPECT_EQ(formats::index_digit(c.position), c.digit);
     }
 }
 
@@ -33,7 +35,7 @@ TEST(ListingRules, StartLineFromTheNewestNumber) {
                  {"", 1},     {"-9", -8}, {"457 ", 8}, {"100", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(newest_start_line(c.line), c.start);
+        EXPECT_EQ(formats::newest_start_line(c.line), c.start);
     }
 }
 
@@ -78,17 +80,17 @@ TEST(ListingRules, ClosingLines) {
 }
 
 TEST(ListingState, FiveLinesWithTheNumbersInStateFileForm) {
-    EXPECT_EQ(listing_state_text("USER1", "TECH", {457, 38, 2}),
+    EXPECT_EQ(formats::listing_state_text("USER1", "TECH", {457, 38, 2}),
               "USER1\r\nTECH\r\n 457 \r\n 38 \r\n 2 \r\n");
-    EXPECT_EQ(listing_state_text("USER1", "TECH", {0, -1, 0}),
+    EXPECT_EQ(formats::listing_state_text("USER1", "TECH", {0, -1, 0}),
               "USER1\r\nTECH\r\n 0 \r\n-1 \r\n 0 \r\n");
 }
 
 class StateFile : public ::testing::Test {
   protected:
-    std::optional<ListingState> load(const std::string& content) {
+    std::optional<formats::ListingState> load(const std::string& content) {
         dir.write("USER1.MOR", content);
-        return load_listing_state(*files, "USER1.MOR", "USER1", "TECH");
+        return formats::load_listing_state(*files, "USER1.MOR", "USER1", "TECH");
     }
     test::TempDir dir;
     test::CurrentDir here{dir.path()};
@@ -117,7 +119,7 @@ TEST_F(StateFile, OwnerLinesMustMatchExactly) {
     EXPECT_FALSE(load(test::crlf({"USER1", "WX", " 457 ", " 38 ", " 0 "})));
     EXPECT_FALSE(load(test::crlf({"USER1 ", "TECH", " 457 ", " 38 ", " 0 "})));
     dir.remove("USER1.MOR");
-    EXPECT_FALSE(load_listing_state(*files, "USER1.MOR", "USER1", "TECH"));
+    EXPECT_FALSE(formats::load_listing_state(*files, "USER1.MOR", "USER1", "TECH"));
 }
 
 TEST(DoorLastFile, MarksOnlyTheRecordLinesOfTheDatabase) {
@@ -152,17 +154,17 @@ TEST(DoorLastFile, MarksOnlyTheRecordLinesOfTheDatabase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(with_last_file(c.before, c.database, mark), c.after);
+        EXPECT_EQ(formats::with_last_file(c.before, c.database, mark), c.after);
     }
 }
 
 TEST(DoorLastFile, AShortIndexLineReplacesOnlyItsOwnLength) {
     const std::vector<std::string> door = {"@GOTO TECH", "TECH 1    .300   N0C300,X"};
-    EXPECT_EQ(with_last_file(door, "TECH", ".457"),
+    EXPECT_EQ(formats::with_last_file(door, "TECH", ".457"),
               (std::vector<std::string>{"@GOTO TECH", "TECH 1    .457   N0C300,X"}));
-    EXPECT_EQ(with_last_file(door, "TECH", ""), door);
+    EXPECT_EQ(formats::with_last_file(door, "TECH", ""), door);
     // Blanks at the end of the new field are removed with the line's own.
-    EXPECT_EQ(with_last_file({"@GOTO TECH", "TECH 1"}, "TECH", ".457          "),
+    EXPECT_EQ(formats::with_last_file({"@GOTO TECH", "TECH 1"}, "TECH", ".457          "),
               (std::vector<std::string>{"@GOTO TECH", "TECH 1    .457"}));
 }
 
@@ -171,10 +173,12 @@ TEST(DoorLastFile, RewritesTheDoorFileOrCreatesItEmpty) {
     auto files = make_posix_file_system();
     dir.mkdir("doors");
     dir.write("doors/USER1.BAT", "@GOTO TECH\r\nTECH 1\r\n:TECH\r\n@EXIT");
-    record_last_file(*files, dir.file("doors/"), "USER1", "TECH", ".457   N0C457,");
+    formats::record_last_file(*files, dir.file("doors/"), "USER1", "TECH",
+                              ".457   N0C457,");
     EXPECT_EQ(dir.read("doors/USER1.BAT"),
               "@GOTO TECH\r\nTECH 1    .457   N0C457,\r\n:TECH\r\n@EXIT\r\n");
-    record_last_file(*files, dir.file("doors/"), "USER2", "TECH", ".457   N0C457,");
+    formats::record_last_file(*files, dir.file("doors/"), "USER2", "TECH",
+                              ".457   N0C457,");
     EXPECT_EQ(dir.read("doors/USER2.BAT"), "");
 }
 

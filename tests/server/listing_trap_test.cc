@@ -8,7 +8,8 @@
 
 #include "common/clock.h"
 #include "common/console.h"
-#include "common/files.h"
+#include "common/posix_files.h"
+#include "fakes/faulty_files.h"
 #include "common/request_line.h"
 #include "fixtures/listing/listing_site.h"
 #include "server/listing.h"
@@ -51,7 +52,7 @@ long list_with_fault(long failing) {
 
     test::CurrentDir here(on_disk.dir.path());
     auto real = make_posix_file_system();
-    FaultyFileSystem faulty(*real, failing, ENOSPC);
+    fakes::FaultyFileSystem faulty(*real, failing, ENOSPC);
     FixedClock clock({});
     RecordingConsole console;
     Env env{faulty, clock, console};

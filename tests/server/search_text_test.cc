@@ -58,6 +58,24 @@ TEST_F(TextSearch, ALongDataFileIsSearchedToItsEnd) {
     EXPECT_EQ(site.read_state(), read_list({".003"}));
 }
 
+TEST_F(TextSearch, TheTextEndsAtTheFirstCtrlZAsReadShowsIt) {
+    // "line2" is the last text before the Ctrl-Z and is found, its last byte
+    // included; what follows the Ctrl-Z is never shown by READ and so is
+    // never found.
+    site.dir.write("db/TECH.002", std::string("line2\x1aSECRET\r\n"));
+    struct Case {
+        const char* command;
+        std::vector<std::string> read_list_after;
+    } cases[] = {{"FIND LINE2", {".002"}}, {"FIND SECRET", {".001", ".002"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        site.write_read_list({".001", ".002"});
+        site.run(c.command);
+        EXPECT_EQ(site.read_state(), read_list(c.read_list_after));
+    }
+    EXPECT_EQ(site.reply().rfind("No files found that matched SECRET\r\n", 0), 0u);
+}
+
 TEST_F(TextSearch, TheSavedSearchStringStandsInForMissingWords) {
     site.set_saved_search("BALUN");
     site.write_read_list({".001", ".101"});

@@ -1,0 +1,89 @@
+#include "formats/index_file.h"
+
+#include "common/files.h"
+#include "common/text.h"
+#include "formats/index_line.h"
+
+namespace quelvan::formats {
+
+std::string Database::data_path(std::string_view tag) const {
+    return dir + data_name(tag);
+}
+
+std::string Database::data_name(std::string_view tag) const {
+    return name + std::string(tag);
+}
+
+std::string Database::index_name(char digit) const {
+    return name + digit + ".IDX";
+}
+
+std::string Database::index_path(char digit) const {
+    return dir + index_name(digit);
+}
+
+std::vector<std::string> Database::index_files(FileSystem& files) const {
+    std::vector<std::string> own;
+    for (auto& found : files.find(dir, name + "?.IDX")) {
+        char digit = found[name.size()];
+        if (digit >= '0' && digit <= '9')
+            own.push_back(std::move(found));
+    }
+    return own;
+}
+
+char index_digit(float position) {
+    std::string text = "000" + plain_decimal(position);
+    return text[text.size() - 3];
+}
+
+char index_digit_of_tag(std::string_view tag) {
+    return tag.size() > 1 ? tag[1] : '0';
+}
+
+IndexPosition position_of(int number) {
+    return {index_digit(static_cast<float>(number)),
+            static_cast<std::size_t>(number % 100) + 1};
+}
+
+int number_at(char digit, std::size_t line) {
+    return (digit - '0') * 100 + static_cast<int>(line) - 1;
+}
+
+int last_in_ring(float top_block) {
+    int top = static_cast<int>(top_block);
+    if (top < 0)
+        top = 0;
+    if (top > 900)
+        top = 900;
+    return top - top % 100 + 99;
+}
+
+namespace {
+
+std::optional<std::string> first_line_tagged(const std::vector<std::string>& lines,
+                                             std::string_view tag) {
+    for (const auto& line : lines) {
+        if (tag_of(line) == tag)
+            return line;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> line_of_file(FileSystem& files, const Database& db,
+                                        std::string_view tag) {
+    return first_line_tagged(files.read_lines(db.index_path(index_digit_of_tag(tag))),
+                             tag);
+}
+
+std::optional<std::string> IndexLookup::line_of_file(std::string_view tag) {
+    char digit = index_digit_of_tag(tag);
+    auto known = read_.find(digit);
+    if (known == read_.end())
+        known = read_.emplace(digit, files_.read_lines(db_.index_path(digit))).first;
+    return first_line_tagged(known->second, tag);
+}
+
+}  // namespace quelvan::formats

@@ -1,0 +1,61 @@
+// The index line: how a data file is described in its index file, as the
+// producer writes it and the server reads it, and the forms derived from it
+// for result lists, listings and read lists. Columns 1-4 hold the file's
+// tag (".042"), the call sign starts in column 8 and ends in the first
+// comma, the subject starts in the column after the From field.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quelvan::formats {
+
+// The columns that the search heading "File   From           Subject"
+// stands over.
+constexpr std::size_t kFromColumn = 8;
+constexpr std::size_t kSubjectColumn = 23;
+
+// The longest call sign whose comma still stands before the subject column.
+constexpr std::size_t kMaxCallLength = kSubjectColumn - kFromColumn - 1;
+
+// "." and three digits, with leading zeros: 42 gives ".042".
+std::string file_tag(int number);
+
+// Columns 1-4 of an index line: the tag of the file it describes.
+std::string_view tag_of(std::string_view line);
+
+// The number of a well-formed file tag ("." and three digits), or nothing.
+std::optional<int> tag_number(std::string_view tag);
+
+// The index line of file `number`: its tag in columns 1-4, blanks, the
+// call sign from column 8 directly followed by a comma, blanks up to
+// column 23 and then the subject. The call sign is at most
+// kMaxCallLength characters and holds no comma.
+std::string index_line(int number, std::string_view call, std::string_view subject);
+
+// The numeric value of columns 2-4 in plain decimal (".042" gives "42").
+std::string shown_number(std::string_view line);
+
+// The shown number filled with blanks to four, then columns 5 on.
+std::string shown_line(std::string_view line);
+
+// The read-list entry of a line as the search commands make it: "." and
+// the last three characters of "000" + columns 1-4 without trailing blanks.
+std::string search_entry(std::string_view line);
+
+// The read-list entry as the listing commands make it: "." and the last
+// three characters of "000" + the shown number.
+std::string listing_entry(std::string_view line);
+
+// 1-based column of the first comma, 0 when there is none.
+std::size_t first_comma(std::string_view line);
+
+// Columns 1 up to and including the first comma ("" without a comma).
+std::string_view from_part(std::string_view line);
+
+// From the first comma to the end (the whole line without a comma).
+std::string_view subject_part(std::string_view line);
+
+}  // namespace quelvan::formats

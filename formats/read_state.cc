@@ -1,0 +1,51 @@
+#include "formats/read_state.h"
+
+#include "common/text.h"
+
+namespace quelvan::formats {
+
+bool owned_by(const std::vector<std::string>& lines, const std::string& door,
+              const std::string& database) {
+    const std::string& first = lines.size() > 0 ? lines[0] : std::string();
+    const std::string& second = lines.size() > 1 ? lines[1] : std::string();
+    return first == door && second == database;
+}
+
+std::optional<ReadList> load_read_list(FileSystem& files, const std::string& path,
+                                       const std::string& door,
+                                       const std::string& database) {
+    if (!files.exists("", path))
+        return std::nullopt;
+    auto lines = files.read_lines(path);
+    if (!owned_by(lines, door, database))
+        return std::nullopt;
+    ReadList list;
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        if (!contains(lines[i], "."))
+            continue;
+        list.entries.emplace_back(trim_right(lines[i]));
+        if (list.entries.size() == kMaxReadEntries) {
+            list.reached_max = true;
+            break;
+        }
+    }
+    return list;
+}
+
+ReadListWriter::ReadListWriter(FileSystem& files, const std::string& path,
+                               const std::string& door, const std::string& database)
+    : out_(files.open_output(path, WriteMode::Replace)) {
+    out_->line(door);
+    out_->line(database);
+}
+
+void ReadListWriter::add(const std::string& entry) {
+    out_->line(entry);
+}
+
+void ReadListWriter::close() {
+    if (out_)
+        out_->close();
+}
+
+}  // namespace quelvan::formats

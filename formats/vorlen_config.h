@@ -1,0 +1,66 @@
+// VORLEN.CFG: the BBS name, the door directory and the database table.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/console.h"
+#include "common/files.h"
+
+namespace quelvan::formats {
+
+// One database that the door manager offers.
+struct OfferedDatabase {
+    // As INFO lists it: leading blanks removed, the first four characters in
+    // upper case, the description as the sysop wrote it.
+    std::string line;
+    // The command the user's door section runs, in upper case.
+    std::string launch;
+};
+
+// The database's name: the first four characters of its line, filled with
+// blanks to four.
+std::string database_name(const OfferedDatabase& database);
+
+// The table holds this many databases; further entries of VORLEN.CFG are
+// not offered.
+inline constexpr std::size_t kMaxDatabases = 25;
+
+inline constexpr std::string_view kVorlenConfigFile = "VORLEN.CFG";
+
+struct VorlenConfig {
+    std::string bbs_name;  // upper case, trimmed
+    std::string door_dir;  // upper case, trimmed; a prefix of file names
+    std::vector<OfferedDatabase> databases;
+    // VORLEN.CFG listed more databases than the table holds; the rest of the
+    // file was not read.
+    bool table_full = false;
+};
+
+// Parses the lines of VORLEN.CFG. A file that ends where a setting line or
+// a launch command must stand throws ExecutionError 62; a database line of
+// blanks only throws ExecutionError 5.
+VorlenConfig parse_vorlen_config(const std::vector<std::string>& lines);
+
+// Reads VORLEN.CFG from the current directory. When it is missing, sounds
+// the bell, tells the sysop on the console and returns nothing.
+std::optional<VorlenConfig> read_vorlen_config(FileSystem& files, Console& console);
+
+// The table position (counted from 1) of the first database whose name
+// equals the word's first four characters filled with blanks to four; 0
+// when none does. An empty word names no database.
+std::size_t find_database(const std::vector<OfferedDatabase>& table,
+                          std::string_view word);
+
+// The door directory as bbshost takes it from the lines of VORLEN.CFG: the
+// same setting line the door manager reads (the second non-empty one,
+// upper case, blanks around it removed), with backslashes taken as "/"
+// because bbshost hands the directory on in paths of its own. Nothing when
+// the file has fewer than two non-empty lines: bbshost reports a site that
+// is not set up where the door manager stops with error 62.
+std::optional<std::string> host_door_directory(const std::vector<std::string>& lines);
+
+}  // namespace quelvan::formats

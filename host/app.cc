@@ -1,0 +1,101 @@
+#include "host/app.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+
+#include "common/execution_error.h"
+#include "host/fd_io.h"
+#include "host/host_error.h"
+#include "host/options.h"
+#include "host/process.h"
+#include "host/program_lookup.h"
+
+namespace quelvan::host {
+
+namespace {
+
+int run_door_mode(RunDoorOptions& options, const HostEnv& env,
+                  const std::vector<std::string>& dirs) {
+    if (!options.site.empty())
+        enter_site(options.site);
+    watch_stop_signals();
+    DoorRunSettings settings;
+    settings.files = env.files;
+    settings.program_dirs = dirs;
+    settings.time_limit = options.time_limit;
+    DoorRunResult result = run_door_file(options.file, options.args, settings);
+    if (result.timed_out)
+        log_line(options.file + ": the run went past its time limit and was stopped");
+    if (result.stopped)
+        log_line(options.file + ": the run was stopped by a signal");
+    return result.status;
+}
+
+// Sends standard error, the sysop's log, to `file` from now on: under
+// inetd or ax25d standard error is the user's connection.
+void log_to(const std::string& file) {
+    if (file.empty())
+        return;
+    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw HostError("cannot open log file " + file + ": " + std::strerror(errno));
+    if (::dup2(fd, 2) < 0) {
+        int saved = errno;
+        ::close(fd);
+        throw HostError("cannot log to " + file + ": " + std::strerror(saved));
+    }
+    ::close(fd);
+}
+
+int run_mode(const std::vector<std::string>& args, const HostEnv& env) {
+    Invocation invocation = parse_invocation(args);
+    auto dirs = program_directories(env.own_directory,
+                                    env.path.empty() ? nullptr : env.path.c_str());
+    switch (invocation.mode) {
+        case Mode::Help:
+            write_all(env.out_fd, usage_text());
+            return host_exit::ok;
+        case Mode::Version:
+            write_all(
+                env.out_fd,
+                "bbshost 2.13, the host side of the quelvan and vorlen text-database "
+                "service\n");
+            return host_exit::ok;
+        case Mode::RunDoor:
+            return run_door_mode(invocation.run_door, env, dirs);
+        case Mode::Session:
+            log_to(invocation.session.log_file);
+            invocation.session.host.files = env.files;
+            invocation.session.host.program_dirs = dirs;
+            return run_session(invocation.session, env.in_fd, env.out_fd);
+        case Mode::Command:
+            log_to(invocation.command.log_file);
+            invocation.command.host.files = env.files;
+            invocation.command.host.program_dirs = dirs;
+            return run_command(invocation.command, env.out_fd);
+    }
+    return host_exit::failure;
+}
+
+}  // namespace
+
+int run_bbshost(const std::vector<std::string>& args, const HostEnv& env) {
+    try {
+        return run_mode(args, env);
+    } catch (const HostError& error) {
+        log_line(error.what());
+        return error.status();
+    } catch (const ExecutionError& error) {
+        log_line(std::string(error_message(error.number())));
+        return host_exit::failure;
+    } catch (const std::exception& error) {
+        log_line(error.what());
+        return host_exit::failure;
+    }
+}
+
+}  // namespace quelvan::host

@@ -1,0 +1,140 @@
+#include "host/connection.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include "host/process.h"
+
+namespace quelvan::host {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::duration span(double seconds) {
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(seconds));
+}
+
+// Milliseconds to `deadline` for poll, at least 0.
+int poll_wait(Clock::time_point deadline) {
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::clamp<long long>(left.count() + 1, 0, 1 << 30));
+}
+
+}  // namespace
+
+Connection::Connection(int in_fd, int out_fd, const ConnectionSettings& settings)
+    : in_fd_(in_fd),
+      out_fd_(out_fd),
+      settings_(settings),
+      telnet_(settings.telnet ? std::make_unique<Telnet>() : nullptr),
+      charset_(settings.charset) {
+    // Writes must never block: a stuck client would hold the session.
+    saved_out_flags_ = ::fcntl(out_fd_, F_GETFL);
+    if (saved_out_flags_ >= 0 && (saved_out_flags_ & O_NONBLOCK) == 0)
+        ::fcntl(out_fd_, F_SETFL, saved_out_flags_ | O_NONBLOCK);
+}
+
+Connection::~Connection() {
+    if (saved_out_flags_ >= 0 && (saved_out_flags_ & O_NONBLOCK) == 0)
+        ::fcntl(out_fd_, F_SETFL, saved_out_flags_);
+}
+
+void Connection::take(const char* bytes, std::size_t size) {
+    std::string data(bytes, size);
+    if (telnet_) {
+        data = telnet_->receive(data);
+        // Refusals of the client's options go out at once; a client that
+        // cannot take them is dealt with by the next reply.
+        std::string answers = telnet_->to_client();
+        if (!answers.empty())
+            write_out(answers);
+    }
+    for (char c : data) {
+        if (auto done = assembler_.feed(c)) {
+            done->text = charset_.from_user(done->text);
+            pending_.push_back(std::move(*done));
+        }
+    }
+}
+
+Wait Connection::next(InputLine& line) {
+    auto deadline = Clock::now() + span(settings_.idle_limit);
+    while (pending_.empty()) {
+        if (stop_signal() != 0)
+            return Wait::Stopped;
+        if (closed_)
+            return Wait::Closed;
+        if (Clock::now() >= deadline)
+            return Wait::Idle;
+        pollfd watch = {in_fd_, POLLIN, 0};
+        int ready = ::poll(&watch, 1, poll_wait(deadline));
+        if (ready <= 0)
+            continue;  // timeout or EINTR: looked at again above
+        char buffer[4096];
+        ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0) {
+            closed_ = true;
+            if (auto last = assembler_.finish()) {
+                last->text = charset_.from_user(last->text);
+                pending_.push_back(std::move(*last));
+            }
+            continue;
+        }
+        deadline = Clock::now() + span(settings_.idle_limit);
+        take(buffer, static_cast<std::size_t>(n));
+    }
+    line = std::move(pending_.front());
+    pending_.pop_front();
+    return Wait::Line;
+}
+
+void Connection::write_out(const std::string& bytes) {
+    std::size_t done = 0;
+    auto deadline = Clock::now() + span(settings_.idle_limit);
+    while (done < bytes.size()) {
+        ssize_t n = ::write(out_fd_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            deadline = Clock::now() + span(settings_.idle_limit);
+            continue;
+        }
+        if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+            throw UserGone{Lost::Disconnected};
+        if (stop_signal() != 0)
+            throw UserGone{Lost::Stopped};
+        if (Clock::now() >= deadline)
+            throw UserGone{Lost::Stuck};
+        pollfd watch = {out_fd_, POLLOUT, 0};
+        int ready = ::poll(&watch, 1, poll_wait(deadline));
+        if (ready > 0 && (watch.revents & (POLLERR | POLLHUP)) != 0 &&
+            (watch.revents & POLLOUT) == 0) {
+            throw UserGone{Lost::Disconnected};
+        }
+    }
+}
+
+void Connection::send_text(const std::string& text) {
+    std::string bytes = charset_.to_user(text);
+    if (telnet_)
+        bytes = telnet_->send(bytes);
+    write_out(bytes);
+}
+
+void Connection::send(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines)
+        text += line + settings_.eol;
+    send_text(text);
+}
+
+}  // namespace quelvan::host

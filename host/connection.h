@@ -1,0 +1,72 @@
+// A connected user's side of a session: lines in, replies out.
+//
+// Input goes through the telnet handler (unless the connection is raw),
+// is cut into lines and converted from the user's UTF-8 to the site's
+// code page; replies go the other way. Writes never block: a user who
+// stops reading for as long as the idle limit ends the session, as silence
+// on input does.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/charset.h"
+#include "host/line_input.h"
+#include "host/telnet.h"
+
+namespace quelvan::host {
+
+struct ConnectionSettings {
+    std::string eol = "\r\n";  // line end of everything sent
+    bool telnet = true;        // speak telnet (off: bytes as they come)
+    std::string charset;       // the site's code page, "" for bytes as stored
+    double idle_limit = 600;   // seconds without progress either way
+};
+
+enum class Wait { Line, Idle, Closed, Stopped };
+
+// Why the user can no longer be reached.
+enum class Lost { Disconnected, Stuck, Stopped };
+
+// Thrown by send() when the user cannot be reached.
+struct UserGone {
+    Lost why = Lost::Disconnected;
+};
+
+class Connection {
+  public:
+    Connection(int in_fd, int out_fd, const ConnectionSettings& settings);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // The next line, waiting at most the idle limit after the last byte
+    // that came in.
+    Wait next(InputLine& line);
+
+    // Sends the lines, each with the line end, at once: a reply that waits
+    // in a buffer never reaches the radio user. Throws UserGone.
+    void send(const std::vector<std::string>& lines);
+    void send(const std::string& line) { send(std::vector<std::string>{line}); }
+
+    // Sends `text` as it is (no line end added). Throws UserGone.
+    void send_text(const std::string& text);
+
+  private:
+    void take(const char* bytes, std::size_t size);
+    void write_out(const std::string& bytes);
+
+    int in_fd_;
+    int out_fd_;
+    ConnectionSettings settings_;
+    int saved_out_flags_ = -1;
+    std::unique_ptr<Telnet> telnet_;
+    Charset charset_;
+    LineAssembler assembler_;
+    std::deque<InputLine> pending_;
+    bool closed_ = false;
+};
+
+}  // namespace quelvan::host

@@ -1,0 +1,443 @@
+// The pages made in-process on a small site in a temporary directory: what
+// each page shows, in which order, how it links on, what it refuses, and
+// that it writes nothing.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <cstdio>
+#include <map>
+#include <regex>
+
+#include "common/files.h"
+#include "common/posix_files.h"
+#include "support/site_dir.h"
+#include "web/cgi.h"
+
+namespace quelvan::web {
+namespace {
+
+using test::TempDir;
+
+// An index line as the producer writes it: tag, call sign at column 8 with
+// its comma, subject from column 23.
+std::string index_line(int number, const std::string& call, const std::string& subject) {
+    char tag[8];
+    std::snprintf(tag, sizeof tag, ".%03d", number);
+    std::string line = tag;
+    line.resize(7, ' ');
+    line += call + ",";
+    if (line.size() < 22)
+        line.resize(22, ' ');
+    return line + subject;
+}
+
+// Index files and data files of one database, written from entries.
+class DatabaseWriter {
+  public:
+    DatabaseWriter(const TempDir& site, std::string dir, std::string name)
+        : site_(site), dir_(std::move(dir)), name_(std::move(name)) {}
+
+    void add(int number, const std::string& call, const std::string& subject,
+             const std::string& text) {
+        set_line(number, index_line(number, call, subject));
+        data(number, text);
+    }
+    void set_line(int number, const std::string& line) {
+        auto& lines = index_[number / 100];
+        if (lines.size() <= static_cast<std::size_t>(number % 100))
+            lines.resize(number % 100 + 1);
+        lines[number % 100] = line;
+    }
+    void data(int number, const std::string& text) {
+        char tag[8];
+        std::snprintf(tag, sizeof tag, ".%03d", number);
+        site_.write(dir_ + name_ + tag, text);
+    }
+    void write_index() {
+        for (const auto& [digit, lines] : index_)
+            site_.write(dir_ + name_ + std::to_string(digit) + ".IDX", test::crlf(lines));
+    }
+
+  private:
+    const TempDir& site_;
+    std::string dir_, name_;
+    std::map<int, std::vector<std::string>> index_;
+};
+
+class WebPages : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        site_.write(
+            "QUELVAN.CFG",
+            test::crlf({"Test BBS", "text/", "doors/", "20", "NONE", "TECH db/tech/",
+                        "100", "RING db/ring/", "200", "HIDE db/hide/", "100", "EOF"}));
+        site_.write("VORLEN.CFG", test::crlf({"Test BBS", "doors/",
+                                              "TECH  Technical <notes> & \"more\"",
+                                              "QUELVAN", "RING  Wrapped ring", "QUELVAN",
+                                              "GONE  Not served here", "OTHER", "EOF"}));
+        DatabaseWriter tech(site_, "db/tech/", "TECH");
+        for (int n = 0; n <= 24; ++n)
+            tech.add(n, n % 2 ? "K0RFQ" : "W1AW", "Note " + std::to_string(n),
+                     "Note " + std::to_string(n) + "\r\nbody of note " +
+                         std::to_string(n) + "\r\n");
+        tech.add(3, "W1AW", "<script>alert(1)</script> & \"x\" 'y'",
+                 "A <b>bold</b> & plain text\r\n");
+        tech.add(5, "DL1ABC", "Antenna Notes for 40 m",
+                 "\x81"
+                 "ber die Antenne: 12\xf8"
+                 "C\r\nline two\rline three\nend\x1a"
+                 "after");
+        tech.set_line(7, ".007   X,");  // 14 characters or fewer: no entry
+        tech.add(9, "n0low", "Lower-case sender", "text\r\n");
+        tech.add(11, "G0FED", "Coax", "The word ZEPPELIN stands only here.\r\n");
+        tech.write_index();
+        site_.write("LASTTECH", "24\r\n");
+
+        DatabaseWriter ring(site_, "db/ring/", "RING");
+        for (int n = 0; n <= 5; ++n)
+            ring.add(n, "N0DEM", "Ring " + std::to_string(n), "ring text\r\n");
+        for (int n = 150; n <= 199; ++n)
+            ring.add(n, "N0DEM", "Ring " + std::to_string(n), "ring text\r\n");
+        ring.data(250, "outside the ring\r\n");
+        ring.write_index();
+        site_.write("LASTRING", "5\r\n");
+
+        DatabaseWriter hide(site_, "db/hide/", "HIDE");
+        hide.add(0, "N0DEM", "Hidden", "hidden text\r\n");
+        hide.write_index();
+        site_.write("LASTHIDE", "0\r\n");
+
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        old_ = cwd;
+        ASSERT_EQ(chdir(site_.path().c_str()), 0);
+        files_ = make_posix_file_system();
+    }
+    void TearDown() override {
+        if (!old_.empty() && chdir(old_.c_str()) != 0)
+            ADD_FAILURE() << "cannot go back to " << old_;
+    }
+
+    Response get(const std::string& path, const std::string& query = "") {
+        return respond(CgiInput{"GET", query, path, "/cgi-bin/bbs"}, *files_, settings_);
+    }
+
+    // The file numbers of the table rows, in order.
+    static std::vector<int> numbers(const std::string& body) {
+        std::vector<int> found;
+        std::regex row("<tr><td class=\"n\">([0-9]+)</td>");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), row);
+             it != std::sregex_iterator(); ++it)
+            found.push_back(std::stoi((*it)[1]));
+        return found;
+    }
+
+    static bool has(const std::string& body, const std::string& part) {
+        return body.find(part) != std::string::npos;
+    }
+
+    TempDir site_;
+    std::string old_;
+    std::unique_ptr<FileSystem> files_;
+    WebSettings settings_;
+};
+
+std::vector<int> range_down(int from, int to) {
+    std::vector<int> out;
+    for (int n = from; n >= to; --n)
+        out.push_back(n);
+    return out;
+}
+
+TEST_F(WebPages, IndexShowsTheDatabasesOfTheDoorManager) {
+    Response r = get("/");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_TRUE(r.log_line.empty());
+    EXPECT_TRUE(has(r.body, "<h1>Databases</h1>"));
+    EXPECT_TRUE(has(r.body, "<a href=\"/cgi-bin/bbs/TECH\">TECH</a>"));
+    EXPECT_TRUE(has(r.body, "<dd>Technical &lt;notes&gt; &amp; &quot;more&quot;</dd>"));
+    EXPECT_TRUE(has(r.body, "<a href=\"/cgi-bin/bbs/RING\">RING</a>"));
+    EXPECT_LT(r.body.find("/TECH\""), r.body.find("/RING\""));
+    // GONE has no section in QUELVAN.CFG, HIDE is not offered by the door manager.
+    EXPECT_FALSE(has(r.body, "GONE"));
+    EXPECT_FALSE(has(r.body, "HIDE"));
+    EXPECT_EQ(get("/HIDE").status, 404);
+    EXPECT_EQ(get("/GONE").status, 404);
+}
+
+TEST_F(WebPages, TheSysopChoosesTheDatabases) {
+    settings_.databases = "hide, RING,ring";
+    Response r = get("");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_TRUE(has(r.body, "/HIDE\">HIDE</a>"));
+    EXPECT_TRUE(has(r.body, "<dd>Wrapped ring</dd>"));
+    EXPECT_LT(r.body.find("/HIDE\""), r.body.find("/RING\""));
+    EXPECT_FALSE(has(r.body, "TECH"));
+    EXPECT_EQ(get("/TECH").status, 404);
+    EXPECT_EQ(get("/TECH/1").status, 404);
+    EXPECT_EQ(get("/HIDE/0").status, 200);
+    // Without VORLEN.CFG the list alone decides.
+    site_.remove("VORLEN.CFG");
+    r = get("/");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_TRUE(has(r.body, "/HIDE\">HIDE</a>"));
+}
+
+TEST_F(WebPages, ListPagesNewestFirstTwentyAtATime) {
+    Response first = get("/TECH");
+    EXPECT_EQ(first.status, 200);
+    std::vector<int> expected = range_down(24, 8);
+    expected.insert(expected.end(), {6, 5, 4});  // 7 is no entry
+    EXPECT_EQ(numbers(first.body), expected);
+    EXPECT_TRUE(has(first.body, "<caption>Entries 1 to 20, newest first</caption>"));
+    EXPECT_TRUE(
+        has(first.body,
+            "<a rel=\"next\" href=\"/cgi-bin/bbs/TECH?start=20\">Older entries</a>"));
+    EXPECT_FALSE(has(first.body, "Newer entries"));
+    EXPECT_TRUE(has(first.body,
+                    "<td class=\"n\">24</td><td>W1AW</td><td class=\"s\">"
+                    "<a href=\"/cgi-bin/bbs/TECH/24\">Note 24</a>"));
+
+    Response second = get("/TECH", "start=20");
+    EXPECT_EQ(numbers(second.body), (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_TRUE(
+        has(second.body, "<a rel=\"prev\" href=\"/cgi-bin/bbs/TECH\">Newer entries</a>"));
+    EXPECT_FALSE(has(second.body, "Older entries"));
+
+    Response beyond = get("/TECH", "start=400");
+    EXPECT_EQ(beyond.status, 200);
+    EXPECT_TRUE(numbers(beyond.body).empty());
+    EXPECT_TRUE(has(beyond.body, "No entries this far back."));
+}
+
+TEST_F(WebPages, ListFollowsTheRingPastFileZero) {
+    std::vector<int> expected = range_down(5, 0);
+    for (int n : range_down(199, 186))
+        expected.push_back(n);
+    EXPECT_EQ(numbers(get("/RING").body), expected);
+    EXPECT_EQ(numbers(get("/RING", "start=20").body), range_down(185, 166));
+    // Without a newest-number file the walk starts at the top of the ring.
+    site_.remove("LASTRING");
+    EXPECT_EQ(numbers(get("/RING").body), range_down(199, 180));
+}
+
+TEST_F(WebPages, EveryByteFromAFileIsEscaped) {
+    Response list = get("/TECH", "start=20");
+    EXPECT_FALSE(has(list.body, "<script>"));
+    EXPECT_TRUE(
+        has(list.body,
+            "&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;x&quot; &#39;y&#39;"));
+    Response text = get("/TECH/3");
+    EXPECT_EQ(text.status, 200);
+    EXPECT_FALSE(has(text.body, "<script>"));
+    EXPECT_FALSE(has(text.body, "<b>"));
+    EXPECT_TRUE(
+        has(text.body, "<pre>A &lt;b&gt;bold&lt;/b&gt; &amp; plain text\n</pre>"));
+}
+
+TEST_F(WebPages, TextPageAsStoredInUtf8) {
+    Response r = get("/TECH/5");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_TRUE(has(r.body, "<h1>TECH 5: Antenna Notes for 40 m</h1>"));
+    EXPECT_TRUE(has(r.body, "<p>From DL1ABC</p>"));
+    // CP437 to UTF-8, each line end a line feed, nothing after the Ctrl-Z.
+    EXPECT_TRUE(has(r.body,
+                    "<pre>\xc3\xbc"
+                    "ber die Antenne: 12\xc2\xb0"
+                    "C\nline two\n"
+                    "line three\nend\n</pre>"));
+    EXPECT_FALSE(has(r.body, "after"));
+    EXPECT_TRUE(
+        has(r.body, "<a rel=\"prev\" href=\"/cgi-bin/bbs/TECH/6\">Newer text (6)</a>"));
+    EXPECT_TRUE(
+        has(r.body, "<a rel=\"next\" href=\"/cgi-bin/bbs/TECH/4\">Older text (4)</a>"));
+    // Text 5 is the 19th entry and 4 the 20th: on the first page; 3 on the second.
+    EXPECT_TRUE(has(r.body, "<a href=\"/cgi-bin/bbs/TECH\">Back to the list</a>"));
+    EXPECT_TRUE(has(get("/TECH/4").body, "<a href=\"/cgi-bin/bbs/TECH\">Back"));
+    EXPECT_TRUE(has(get("/TECH/3").body, "<a href=\"/cgi-bin/bbs/TECH?start=20\">Back"));
+    // The neighbours pass over file 7, which has no entry.
+    EXPECT_TRUE(has(get("/TECH/8").body, "href=\"/cgi-bin/bbs/TECH/6\">Older text (6)"));
+    // The newest has no newer text, the oldest no older one.
+    EXPECT_FALSE(has(get("/TECH/24").body, "Newer text"));
+    EXPECT_FALSE(has(get("/TECH/0").body, "Older text"));
+    // Across the ring's wrap.
+    EXPECT_TRUE(
+        has(get("/RING/0").body, "href=\"/cgi-bin/bbs/RING/199\">Older text (199)"));
+    EXPECT_TRUE(
+        has(get("/RING/199").body, "href=\"/cgi-bin/bbs/RING/0\">Newer text (0)"));
+}
+
+TEST_F(WebPages, TextsOnlyByNumberWithinTheRing) {
+    EXPECT_EQ(get("/RING/199").status, 200);
+    Response outside = get("/RING/250");  // the data file exists, the ring ends at 199
+    EXPECT_EQ(outside.status, 404);
+    EXPECT_FALSE(has(outside.body, "outside the ring"));
+    EXPECT_FALSE(outside.log_line.empty());
+    EXPECT_EQ(get("/RING/100").status, 404);  // in the ring, no data file
+    EXPECT_EQ(get("/TECH/99").status, 404);
+    // A data file without an entry is still a text of the ring.
+    Response bare = get("/TECH/7");
+    EXPECT_EQ(bare.status, 200);
+    EXPECT_TRUE(has(bare.body, "<h1>TECH 7</h1>"));
+}
+
+TEST_F(WebPages, SearchSubjectsAsWhat) {
+    // Any letter case; from the first comma on; words joined by one blank.
+    Response r = get("/TECH/search", "q=antenna++notes&in=subject");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(numbers(r.body), (std::vector<int>{5}));
+    EXPECT_TRUE(has(r.body, "value=\"antenna notes\""));
+    EXPECT_TRUE(has(r.body, "<option value=\"subject\" selected>"));
+    // A call sign is in the From part only.
+    EXPECT_TRUE(numbers(get("/TECH/search", "q=DL1ABC").body).empty());
+    EXPECT_TRUE(has(get("/TECH/search", "q=DL1ABC").body,
+                    "Nothing found for &ldquo;DL1ABC&rdquo; in the subjects."));
+    EXPECT_EQ(numbers(get("/TECH/search", "q=note+1").body),
+              (std::vector<int>{19, 18, 17, 16, 15, 14, 13, 12, 10, 1}));
+}
+
+TEST_F(WebPages, SearchSendersAsFrom) {
+    Response r = get("/TECH/search", "q=dl1abc&in=from");
+    EXPECT_EQ(numbers(r.body), (std::vector<int>{5}));
+    EXPECT_TRUE(has(r.body,
+                    "<td class=\"n\">5</td><td>DL1ABC</td><td class=\"s\"><a "
+                    "href=\"/cgi-bin/bbs/TECH/5\">Antenna Notes for 40 m</a>"));
+    // The call sign must end right at the comma: ABC matches DL1ABC, DL1 not.
+    EXPECT_EQ(numbers(get("/TECH/search", "q=ABC&in=from").body), (std::vector<int>{5}));
+    EXPECT_TRUE(numbers(get("/TECH/search", "q=DL1&in=from").body).empty());
+    // As FROM: a call sign written in lower case in the index is not found.
+    EXPECT_TRUE(numbers(get("/TECH/search", "q=n0low&in=from").body).empty());
+}
+
+TEST_F(WebPages, SearchFullTexts) {
+    // In the text only, any letter case.
+    EXPECT_EQ(numbers(get("/TECH/search", "q=zeppelin&in=text").body),
+              (std::vector<int>{11}));
+    EXPECT_TRUE(numbers(get("/TECH/search", "q=zeppelin").body).empty());
+    // UTF-8 words are looked for in the site's code page; text after a
+    // Ctrl-Z is not searched.
+    EXPECT_EQ(numbers(get("/TECH/search", "q=%C3%BCber&in=text").body),
+              (std::vector<int>{5}));
+    EXPECT_TRUE(numbers(get("/TECH/search", "q=after&in=text").body).empty());
+    // A text without an entry is found and shown by its number.
+    site_.write("db/tech/TECH.007", "ZEPPELIN again\r\n");
+    Response r = get("/TECH/search", "q=zeppelin&in=text");
+    EXPECT_EQ(numbers(r.body), (std::vector<int>{11, 7}));
+    EXPECT_TRUE(has(r.body, "<a href=\"/cgi-bin/bbs/TECH/7\">(text 7)</a>"));
+    // A character that the code page cannot hold is found nowhere.
+    Response euro = get("/TECH/search", "q=%E2%82%AC&in=text");
+    EXPECT_EQ(euro.status, 200);
+    EXPECT_TRUE(has(euro.body, "Nothing found for &ldquo;\xe2\x82\xac&rdquo;"));
+}
+
+TEST_F(WebPages, SearchResultsPageByPage) {
+    Response first = get("/TECH/search", "q=body&in=text");
+    EXPECT_EQ(numbers(first.body).size(), 20u);
+    EXPECT_TRUE(has(first.body,
+                    "href=\"/cgi-bin/bbs/TECH/search?q=body&amp;in=text&amp;"
+                    "start=20\">Older entries</a>"));
+    Response second = get("/TECH/search", "q=body&in=text&start=20");
+    EXPECT_EQ(numbers(second.body), (std::vector<int>{0}));
+    EXPECT_TRUE(has(second.body,
+                    "href=\"/cgi-bin/bbs/TECH/search?q=body&amp;in=text\">"
+                    "Newer entries</a>"));
+    // Words that need escaping in a link and in the form.
+    Response odd = get("/TECH/search", "q=%22%3E%3Cscript%3E+%26&in=from");
+    EXPECT_EQ(odd.status, 200);
+    EXPECT_FALSE(has(odd.body, "<script>"));
+    EXPECT_TRUE(has(odd.body, "value=\"&quot;&gt;&lt;script&gt; &amp;\""));
+}
+
+TEST_F(WebPages, SearchWithoutWords) {
+    Response form = get("/TECH/search");
+    EXPECT_EQ(form.status, 200);
+    EXPECT_TRUE(has(form.body, "<label for=\"q\">Search TECH</label>"));
+    EXPECT_FALSE(has(form.body, "<table>"));
+    Response blank = get("/TECH/search", "q=+++&in=text");
+    EXPECT_EQ(blank.status, 200);
+    EXPECT_TRUE(has(blank.body, "Enter a word to search for."));
+}
+
+TEST_F(WebPages, ListPageOfTwentyLongEntriesIsSmall) {
+    DatabaseWriter big(site_, "db/tech/", "TECH");
+    for (int n = 0; n <= 24; ++n)
+        big.add(n, "VE3ABCDEFG", std::string(56, 'S'), "x\r\n");
+    big.write_index();
+    Response r = get("/TECH");
+    EXPECT_EQ(numbers(r.body).size(), 20u);
+    EXPECT_LT(r.body.size(), 10u * 1024);
+}
+
+TEST_F(WebPages, TheScriptNameIsEscapedInEveryLink) {
+    Response r =
+        respond(CgiInput{"GET", "", "/TECH", "/a\"><script>x&"}, *files_, settings_);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_FALSE(has(r.body, "<script>"));
+    EXPECT_TRUE(has(r.body, "href=\"/a&quot;&gt;&lt;script&gt;x&amp;/TECH/24\""));
+    Response refused =
+        respond(CgiInput{"GET", "", "/NOPE", "/a\"><script>"}, *files_, settings_);
+    EXPECT_EQ(refused.status, 404);
+    EXPECT_FALSE(has(refused.body, "<script>"));
+}
+
+TEST_F(WebPages, FailuresGiveAnErrorPageAndALogLine) {
+    // One line in the log, whatever the request held.
+    Response forged = get("/TECH/1\nquelvan-web: 200 fine", "");
+    EXPECT_EQ(forged.status, 404);
+    EXPECT_EQ(forged.log_line.find('\n'), std::string::npos);
+    EXPECT_NE(forged.log_line.find("?quelvan-web: 200 fine"), std::string::npos);
+
+    Response refused = get("/TECH", "start=x");
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_NE(refused.log_line.find("start"), std::string::npos);
+    EXPECT_TRUE(has(refused.body, "<h1>400 Bad Request</h1>"));
+
+    settings_.charset = "NO-SUCH-CODE-PAGE";
+    Response charset = get("/");
+    EXPECT_EQ(charset.status, 500);
+    EXPECT_NE(charset.log_line.find("NO-SUCH-CODE-PAGE"), std::string::npos);
+    settings_.charset = "CP437";
+
+    site_.remove("QUELVAN.CFG");
+    Response missing = get("/");
+    EXPECT_EQ(missing.status, 500);
+    EXPECT_NE(missing.log_line.find("File NOT found"), std::string::npos);
+    EXPECT_TRUE(has(missing.body, "<h1>500 Internal Server Error</h1>"));
+}
+
+// Every file of the site with its size and modification time.
+void snapshot(const std::string& dir, std::map<std::string, std::string>& out) {
+    DIR* d = opendir(dir.c_str());
+    ASSERT_NE(d, nullptr) << dir;
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        std::string path = dir + "/" + name;
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        if (S_ISDIR(st.st_mode))
+            snapshot(path, out);
+        else
+            out[path] = std::to_string(st.st_size) + " " + std::to_string(st.st_mtime);
+    }
+    closedir(d);
+}
+
+TEST_F(WebPages, WritesNothingInTheSite) {
+    std::map<std::string, std::string> before, after;
+    snapshot(site_.path(), before);
+    for (const char* path : {"/", "/TECH", "/RING/0", "/TECH/5", "/NONE", "/TECH/99"})
+        get(path);
+    get("/TECH/search", "q=note&in=text");
+    get("/TECH/search", "q=w1aw&in=from");
+    get("/TECH", "bad=1");
+    snapshot(site_.path(), after);
+    EXPECT_EQ(before, after);
+}
+
+}  // namespace
+}  // namespace quelvan::web

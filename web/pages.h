@@ -1,0 +1,34 @@
+// The pages of the web view: the databases, the newest entries of one,
+// a search and one text.
+#pragma once
+
+#include <string>
+
+#include "web/request.h"
+#include "web/response.h"
+#include "web/site_reader.h"
+
+namespace quelvan {
+class FileSystem;
+}
+
+namespace quelvan::web {
+
+class Charset;
+
+// What every page is made from.
+struct PageContext {
+    FileSystem& files;
+    Charset& charset;
+    const Site& site;
+    std::string script_name;  // the base of every link
+};
+
+// The page the request names; a 404 page when it names a database the
+// site does not offer or a text that is not in the ring.
+Response make_page(const PageRequest& request, PageContext& context);
+
+// A page for a refused or failed request.
+Response error_page(int status, std::string log_line, const std::string& script_name);
+
+}  // namespace quelvan::web
