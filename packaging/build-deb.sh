@@ -36,15 +36,14 @@ echo "-- building the programs (Release, no tests) in $build/cmake"
 cmake -S "$top" -B "$build/cmake" -DCMAKE_BUILD_TYPE=Release -DQUELVAN_BUILD_TESTS=OFF \
     -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_CXX_FLAGS="$cxxflags" \
     -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
-cmake --build "$build/cmake" -j "$jobs" --target quelvan vorlen bbshost dbfile >/dev/null
+cmake --build "$build/cmake" -j "$jobs" >/dev/null
 
 root=$build/root
 rm -rf "$root"
 DESTDIR=$root cmake --install "$build/cmake" >/dev/null
 # Each program stripped of its symbols and of the build's notes.
-for program in quelvan vorlen bbshost dbfile; do
-    strip --strip-unneeded --remove-section=.comment --remove-section=.note \
-        "$root/usr/bin/$program"
+for program in "$root"/usr/bin/*; do
+    strip --strip-unneeded --remove-section=.comment --remove-section=.note "$program"
 done
 # Manual pages and the changelog compressed the way Debian wants them:
 # the best compression, no name or time stamp inside.
@@ -55,7 +54,7 @@ mkdir -p "$doc/examples"
 cp "$top/packaging/copyright" "$doc/copyright"
 gzip -9n <"$top/packaging/changelog.Debian" >"$doc/changelog.Debian.gz"
 cp "$top/README.md" "$doc/README.md"
-cp "$top/docs/dbfile.md" "$top/docs/node-setup.md" "$doc/"
+cp "$top/docs/dbfile.md" "$top/docs/node-setup.md" "$top/docs/web-view.md" "$doc/"
 cp -R "$top/examples/demo-site" "$doc/examples/"
 cp "$top/examples/README.md" "$top/examples/run-demo.sh" "$top/examples/build-databases.sh" \
     "$top/examples/make-texts.sh" "$doc/examples/"

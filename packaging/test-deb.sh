@@ -24,7 +24,8 @@ for wanted in ./usr/bin/quelvan ./usr/bin/vorlen ./usr/bin/bbshost ./usr/bin/dbf
     ./usr/share/man/man1/bbshost.1.gz ./usr/share/man/man1/dbfile.1.gz \
     ./usr/share/man/man5/quelvan-site.5.gz ./usr/share/doc/quelvan/copyright \
     ./usr/share/doc/quelvan/changelog.Debian.gz ./usr/share/doc/quelvan/README.md \
-    ./usr/share/doc/quelvan/node-setup.md ./usr/share/doc/quelvan/examples/demo-site/QUELVAN.CFG \
+    ./usr/share/doc/quelvan/node-setup.md ./usr/share/doc/quelvan/web-view.md \
+    ./usr/share/doc/quelvan/examples/demo-site/QUELVAN.CFG \
     ./lib/systemd/system/quelvan.socket ./lib/systemd/system/quelvan@.service; do
     grep -qx "$wanted" "$work/contents" || fail "the package lacks $wanted"
 done
@@ -43,7 +44,7 @@ lintian --fail-on error "$deb" ||
 echo "-- dpkg -x: the programs run from a temporary root"
 dpkg -x "$deb" "$work/root"
 bin=$work/root/usr/bin
-for program in quelvan vorlen bbshost dbfile; do
+for program in quelvan vorlen bbshost dbfile quelvan-web; do
     file "$bin/$program" | grep -q 'ELF' || fail "$program is not an ELF program"
     file "$bin/$program" | grep -q 'not stripped' && fail "$program is not stripped"
 done
