@@ -79,10 +79,6 @@ bool is_temporary(const std::string& name) {
     return true;
 }
 
-std::string shown(const std::string& prefix) {
-    return prefix.empty() ? "the site directory" : prefix;
-}
-
 // True when the name field runs into what follows it: a blank inside the
 // four characters with something after it ("WX W").
 bool name_runs_on(const std::string& field) {
@@ -92,12 +88,13 @@ bool name_runs_on(const std::string& field) {
 
 void check_directory(Report& report, const std::string& written, const std::string& what,
                      bool must_write) {
+    std::string named = written.empty() ? what : what + " " + written;
     std::optional<std::string> real = real_directory(written);
     if (!real) {
-        report.fault(what + " " + written + " does not exist; create it (mkdir -p " +
-                     written + ")");
+        report.fault(named + " does not exist; create it (mkdir -p " +
+                     plain_prefix(written) + ")");
     } else if (must_write && ::access(real->c_str(), W_OK | X_OK) != 0) {
-        report.fault("the programs cannot write in " + what + " " + shown(written) +
+        report.fault("the programs cannot write in " + named +
                      "; give the user that runs them write access (chown or chmod), and "
                      "run dbfile doctor as that user");
     }
