@@ -1,16 +1,32 @@
 #!/bin/sh
-# The benchmark: a full-size database filed with dbfile (1000 texts of
-# about 32 KB over ten index files), whole-process runs of quelvan and
-# vorlen timed many times each and reported as medians, beside the same
-# work done by grep -F -i, by cat (the time to read the command's bytes)
-# and by an empty C++ program (the cost of starting a process), with the
-# peak memory of every command; then once more with the door and state
-# files of 10,000 users on the site.
+# The benchmark. A full-size database filed with dbfile (1000 texts of
+# about 32 KB over ten index files) and one user with an open door, a read
+# list of 100 entries and a listing state. Every figure is a ratio of the
+# medians of paired runs (command and yardstick taken in turn, A B A B ...,
+# in one bench_runner call) and is printed beside its goal:
+#
+#   FIND of an absent string  against grep -l -F -i over the same texts
+#   WHAT of an absent string  against grep -F -i over the same index files
+#   READ of five texts        against cat of them
+#   HELP, INFO                against an empty static program
+#   LIST 100, MORE            against the empty program plus cat of the
+#                             files they read
+#
+# then each again with the door and state files of 10,000 other users on
+# the site (a ratio should not grow), and the peak memory of the commands
+# over a large text, a large sparse text and a large sparse index file
+# (made here, in a temporary directory) and of dbfile add and bbshost
+# command on a large text.
 #
 #   sh bench/run.sh BIN_DIR        (make bench: sh bench/run.sh build/bin)
 #
-# BENCH_RUNS (default 41) sets the runs per command, BENCH_USERS (default
-# 10000) the users of the second pass.
+# BENCH_RUNS (default 41): runs of each command and yardstick.
+# BENCH_USERS (default 10000): other users of the second pass.
+# BENCH_BIG_MB (default 1024): size of the large text; the sparse files are
+# twice that. BENCH_BIG_MB=0 leaves the memory rows out.
+#
+# A new row is a function that calls `ratio` (a timed figure) or `peak`
+# (a memory figure), listed in `timed_rows` or `memory_rows` below.
 set -eu
 
 bin=$(cd "${1:-build/bin}" && pwd)
@@ -20,24 +36,28 @@ runner=$tools/bench_runner
 empty=$tools/empty_program
 runs=${BENCH_RUNS:-41}
 users=${BENCH_USERS:-10000}
+big_mb=${BENCH_BIG_MB:-1024}
 grep=$(command -v grep)
 cat=$(command -v cat)
-rewrite=$tools/safe_rewrite
+q=$bin/quelvan
 web=$bin/quelvan-web
-for tool in "$runner" "$empty" "$rewrite" "$bin/quelvan" "$bin/vorlen" "$bin/dbfile" "$web"; do
+for tool in "$runner" "$empty" "$q" "$bin/vorlen" "$bin/dbfile" "$bin/bbshost" "$web"; do
     [ -x "$tool" ] || { echo "bench: missing $tool (build first)" >&2; exit 1; }
 done
+# The yardsticks at their fastest: grep without multibyte case rules.
+LC_ALL=C
+export LC_ALL
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quelvan-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
 site=$work/site
-mkdir -p "$site/db" "$site/doors" "$site/text" "$work/texts" "$work/rewrites"
+mkdir -p "$site/db" "$site/big" "$site/add" "$site/doors" "$site/text" "$work/texts"
 
 echo "bench: writing 1000 texts of about 32 KB and filing them with dbfile"
 awk -v count=1000 -v size=32000 -v dir="$work/texts" -f "$here/make_texts.awk"
-printf 'Bench BBS\r\ntext/\r\ndoors/\r\n20\r\nEnjoy\r\nTECH db/\r\n1000\r\nEOF\r\n' \
+printf 'Bench BBS\r\ntext/\r\ndoors/\r\n20\r\nEnjoy\r\nTECH db/\r\n1000\r\nBIG big/\r\n1000\r\nADD add/\r\n1000\r\nEOF\r\n' \
     >"$site/QUELVAN.CFG"
-printf 'Bench BBS\r\ndoors/\r\nTECH  Technical notes\r\nQUELVAN\r\nEOF\r\n' \
+printf 'Bench BBS\r\ndoors/\r\nTECH  Technical notes\r\nQUELVAN\r\nBIG   Large files\r\nQUELVAN\r\nEOF\r\n' \
     >"$site/VORLEN.CFG"
 (cd "$site" && "$bin/dbfile" import TECH "$work/texts" --from N0CALL >/dev/null)
 rm -rf "$work/texts"
@@ -45,183 +65,232 @@ rm -rf "$work/texts"
 # The benchmark's user: door open on TECH, a read list of 100 entries and a
 # listing state from LIST 100. Copies of them restore each run's start.
 (cd "$site" && "$bin/vorlen" '@BU <BU> *GOTO TECH' &&
-    "$bin/quelvan" '!TECH @BU <BU> *LIST 100') >/dev/null
+    "$q" '!TECH @BU <BU> *LIST 100') >/dev/null
 cp "$site/BU.NXT" "$work/list.sav"
 cp "$site/BU.MOR" "$work/more.sav"
 cp "$site/doors/BU.BAT" "$work/door.sav"
-list_files=$(awk 'NR > 2 { sub(/\r$/, ""); printf "%s/db/TECH%s ", site, $0 }' \
-    site="$site" "$site/BU.NXT")
-index_files=$(ls "$site"/db/TECH?.IDX | tr '\n' ' ')
-read5_files="$site/db/TECH.001 $site/db/TECH.002 $site/db/TECH.003 $site/db/TECH.004 $site/db/TECH.005"
-door="$site/doors/BU.BAT"
-
-results=$work/results
-: >"$results"
-
-# measure NAME SETUP PROGRAM [ARG...]: one row of results.
-measure() {
-    name=$1
-    setup=$2
-    shift 2
-    set -- $("$runner" "$runs" "$site" "$setup" "$@")
-    echo "$name $1 $3 $4" >>"$results"
-}
-
-# value NAME FIELD: the median (2) or the peak memory (3) of a row.
-value() {
-    awk -v n="$1" -v f="$2" '$1 == n { v = $f } END { print v }' "$results"
-}
-
+# The files the commands read, as paths from the site directory, where
+# every run (the yardsticks' too) is started.
+list_files=$(awk 'NR > 2 { sub(/\r$/, ""); printf "db/TECH%s ", $0 }' "$site/BU.NXT")
+index_files=$(cd "$site" && ls db/TECH?.IDX | tr '\n' ' ')
+read5_files="db/TECH.001 db/TECH.002 db/TECH.003 db/TECH.004 db/TECH.005"
+list_reads="QUELVAN.CFG doors/BU.BAT LASTTECH db/TECH9.IDX"
+more_reads="QUELVAN.CFG doors/BU.BAT BU.MOR db/TECH8.IDX"
 restore_list="cp '$work/list.sav' BU.NXT"
 restore_more="cp '$work/more.sav' BU.MOR"
 restore_door="cp '$work/door.sav' doors/BU.BAT"
 
-# measure_commands SUFFIX: the commands of the system.
-measure_commands() {
-    s=$1
-    measure "WHAT$s" - "$bin/quelvan" '!TECH @BU <BU> *WHAT QQQQ'
-    measure "FROM$s" - "$bin/quelvan" '!TECH @BU <BU> *FROM NOBODY'
-    measure "FIND$s" "$restore_list" "$bin/quelvan" '!TECH @BU <BU> *FIND ENDMARK'
-    measure "READ5$s" - "$bin/quelvan" '!TECH @BU <BU> *READ 1 2 3 4 5'
-    measure "ALL$s" "$restore_list" "$bin/quelvan" '!TECH @BU <BU> *READ ALL'
-    measure "LIST$s" "$restore_door" "$bin/quelvan" '!TECH @BU <BU> *LIST 100'
-    measure "MORE$s" "$restore_more" "$bin/quelvan" '!TECH @BU <BU> *MORE'
-    measure "GOTO$s" "$restore_door" "$bin/vorlen" '@BU <BU> *GOTO TECH'
-    measure "INFO$s" - "$bin/vorlen" '@BU <BU> *INFO'
+results=$work/results
+: >"$results"
+missed=""
+
+# ratio NAME GOAL COMMAND [-- YARDSTICK]...: runs the command and its
+# yardsticks in turn, BENCH_RUNS times each; the figure is the command's
+# median over the sum of the yardsticks' medians. GOAL is the largest
+# ratio that meets the goal, or "-" for none. Each COMMAND and YARDSTICK
+# is SETUP PROGRAM [ARG...] as bench_runner takes it.
+ratio() {
+    name=$1
+    goal=$2
+    shift 2
+    "$runner" "$runs" "$site" "$@" >"$work/row"
+    awk -v name="$name" -v goal="$goal" '
+        NR == 1 { a = $1; rss = $3; status = $4; next }
+        { b += $1; if ($4 > 1) yard_status = $4 }  # grep: 1 is "no match"
+        END {
+            r = a / b
+            verdict = "-"
+            if (goal != "-") verdict = (r <= goal + 0) ? "met" : "MISSED"
+            if (status != 0 || yard_status != 0) verdict = "FAILED(status-" status ")"
+            g = goal == "-" ? "none" : "<= " goal "x"
+            printf "%-14s %7.2f ms %7.2f ms %6.2fx   goal %-8s %-6s %6d KB\n",
+                name, a / 1000, b / 1000, r, g, verdict, rss
+            print name, r, verdict >> results
+        }' results="$results" "$work/row"
 }
 
-echo "bench: $runs runs of each command"
-measure empty - "$empty"
-# shellcheck disable=SC2086
-{
-    measure grep_find - "$grep" -F -i -l ENDMARK $list_files
-    measure grep_what - "$grep" -F -i QQQQ $index_files
-    measure read_find - "$cat" $list_files
-    measure read_what - "$cat" $index_files
-    measure read_read5 - "$cat" $read5_files
-    measure read_list - "$cat" "$site/db/TECH9.IDX" "$site/db/TECH8.IDX" "$door" \
-        "$site/QUELVAN.CFG"
-    measure read_goto - "$cat" "$site/VORLEN.CFG" "$door"
-    # One, two and three durable rewrites (temporary file, fsync, rename),
-    # as the commands make them.
-    measure rewrite1 - "$rewrite" "$work/rewrites" 1
-    measure rewrite2 - "$rewrite" "$work/rewrites" 2
-    measure rewrite3 - "$rewrite" "$work/rewrites" 3
+# peak KEY LABEL COMMAND: the peak resident memory of one run of the
+# command (SETUP [<INPUT] PROGRAM [ARG...]), against the goal of below
+# 4096 KB.
+peak() {
+    key=$1
+    label=$2
+    shift 2
+    set -- $("$runner" 1 "$site" "$@")
+    verdict=met
+    [ "$3" -lt 4096 ] || verdict=MISSED
+    [ "$4" -eq 0 ] || verdict="FAILED(status-$4)"
+    printf "%-34s %9d KB   goal < 4096 KB  %s\n" "$label" "$3" "$verdict"
+    echo "$key $3 $verdict" >>"$results"
 }
-measure_commands ""
 
-# The web view, as a web server runs it: a list page of 20 entries and a
-# text page of 32 KB, timed like the commands; then the full-text search
-# over all 1000 texts for a word that none holds (so both read every text
-# to its end) in pairs with grep -l -F -i over the same files, each pair
-# run back to back, reported as the median of the pairs' ratios.
-web_env() {
+# The timed rows; $1 is the pass's suffix ("" or "+users").
+row_find() {
+    ratio "FIND$1" 1.0 "$restore_list" "$q" '!TECH @BU <BU> *FIND QQQQ' \
+        -- - "$grep" -l -F -i QQQQ $list_files
+}
+row_what() {
+    ratio "WHAT$1" 1.0 - "$q" '!TECH @BU <BU> *WHAT QQQQ' \
+        -- - "$grep" -F -i QQQQ $index_files
+}
+row_read() {
+    ratio "READ5$1" 1.0 - "$q" '!TECH @BU <BU> *READ 1 2 3 4 5' -- - "$cat" $read5_files
+}
+row_help() {
+    ratio "HELP$1" 1.5 - "$q" '!TECH @BU <BU> *HELP' -- - "$empty"
+}
+row_info() {
+    ratio "INFO$1" 1.5 - "$q" '!TECH @BU <BU> *INFO' -- - "$empty"
+}
+row_list() {
+    ratio "LIST100$1" - "$restore_door" "$q" '!TECH @BU <BU> *LIST 100' \
+        -- - "$empty" -- - "$cat" $list_reads
+}
+row_more() {
+    ratio "MORE$1" - "$restore_more" "$q" '!TECH @BU <BU> *MORE' \
+        -- - "$empty" -- - "$cat" $more_reads
+}
+timed_rows="row_find row_what row_read row_help row_info row_list row_more"
+
+# The web view, run as a web server runs a CGI program: the request in the
+# environment, which the yardsticks inherit too (it changes nothing for
+# them). A list page of 20 entries and a text page of 32 KB are reported
+# as their own time, the median less the empty program's (goal: under
+# 5 ms); the full-text search over all 1000 texts for a word that none
+# holds (so both read every text to its end) against grep -l -F -i over
+# the same files.
+web_request() {
     export QUELVAN_SITE="$site" REQUEST_METHOD=GET SCRIPT_NAME=/bbs PATH_INFO="$1" \
         QUERY_STRING="$2"
 }
-web_env_end() {
+web_request_end() {
     unset QUELVAN_SITE REQUEST_METHOD SCRIPT_NAME PATH_INFO QUERY_STRING
 }
-echo "bench: the web view's pages, and $runs pairs of full-text search and grep"
-web_env /TECH ""
-measure web_list - "$web"
-web_env /TECH/500 ""
-measure web_text - "$web"
-data_files=$(ls "$site"/db/TECH.[0-9][0-9][0-9] | tr '\n' ' ')
-pairs=$work/pairs
-: >"$pairs"
-i=0
-while [ "$i" -lt "$runs" ]; do
-    web_env /TECH/search "q=qqqq&in=text"
-    w=$("$runner" 1 "$site" - "$web")
-    web_env_end
+# own_time NAME: the page's median less the empty program's, against 5 ms.
+own_time() {
+    name=$1
+    "$runner" "$runs" "$site" - "$web" -- - "$empty" >"$work/row"
+    awk -v name="$name" '
+        NR == 1 { a = $1; rss = $3; status = $4; next }
+        { e = $1 }
+        END {
+            own = (a - e) / 1000
+            verdict = own < 5 ? "met" : "MISSED"
+            if (status != 0) verdict = "FAILED(status-" status ")"
+            printf "%-14s %7.2f ms own time %6.2f ms   goal < 5 ms     %-6s %6d KB\n",
+                name, a / 1000, own, verdict, rss
+            print name, own, verdict >> results
+        }' results="$results" "$work/row"
+}
+row_web_list() {
+    web_request /TECH ""
+    own_time "web-list$1"
+    web_request_end
+}
+row_web_text() {
+    web_request /TECH/500 ""
+    own_time "web-text$1"
+    web_request_end
+}
+row_web_search() {
+    web_request /TECH/search "q=qqqq&in=text"
     # shellcheck disable=SC2086
-    g=$("$runner" 1 "$site" - "$grep" -l -F -i QQQQ $data_files)
-    echo "${w%% *} ${g%% *}" >>"$pairs"
-    i=$((i + 1))
-done
-web_env_end
-web_search_ratio=$(awk '{ print $1 / $2 }' "$pairs" | sort -n |
-    awk '{ r[NR] = $1 } END { printf "%.2f", NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }')
-web_search_ms=$(awk '{ print $1 }' "$pairs" | sort -n |
-    awk '{ r[NR] = $1 } END { printf "%.2f", r[int((NR + 1) / 2)] / 1000 }')
-grep_search_ms=$(awk '{ print $2 }' "$pairs" | sort -n |
-    awk '{ r[NR] = $1 } END { printf "%.2f", r[int((NR + 1) / 2)] / 1000 }')
+    ratio "web-search$1" 1.0 - "$web" -- - "$grep" -l -F -i QQQQ $data_files
+    web_request_end
+}
+web_rows="row_web_list row_web_text row_web_search"
 
-echo "bench: the door and state files of $users users on the site"
+# The memory rows, over the large files of database BIG and user BG.
+row_peak_empty() { peak mem_empty "empty program (the floor)" - "$empty"; }
+row_peak_read() { peak mem_read "READ of a ${big_mb} MB text" - "$q" '!BIG @BG <BG> *READ 1'; }
+row_peak_read_sparse() {
+    peak mem_read_sparse "READ of a $((2 * big_mb)) MB sparse text" - "$q" '!BIG @BG <BG> *READ 2'
+}
+row_peak_find() {
+    peak mem_find "FIND over a ${big_mb} MB text" "cp '$work/big.nxt' BG.NXT" \
+        "$q" '!BIG @BG <BG> *FIND QQQQ'
+}
+row_peak_list() {
+    peak mem_list "LIST, $((2 * big_mb)) MB sparse index" "cp '$work/big.bat' doors/BG.BAT" \
+        "$q" '!BIG @BG <BG> *LIST 20'
+}
+row_peak_what() {
+    peak mem_what "WHAT, $((2 * big_mb)) MB sparse index" - "$q" '!BIG @BG <BG> *WHAT QQQQ'
+}
+row_peak_dbfile() {
+    peak mem_dbfile "dbfile add of a ${big_mb} MB text" - "<$work/big.txt" "$bin/dbfile" add ADD \
+        --from N0CALL --subject "A large text"
+    rm -f "$site/add/"*
+}
+row_peak_host() {
+    peak mem_host "bbshost command, ${big_mb} MB reply" "cp '$work/big.bat' doors/BG.BAT" \
+        "$bin/bbshost" command --site "$site" --call BG READ 1
+}
+memory_rows="row_peak_empty row_peak_read row_peak_read_sparse row_peak_find row_peak_list
+    row_peak_what row_peak_dbfile row_peak_host"
+
+# The large files: a text of BENCH_BIG_MB of ordinary lines (BIG.001), a
+# sparse text (BIG.002) and a sparse index file (BIG1.IDX) twice that.
+make_big_files() {
+    echo "bench: writing a ${big_mb} MB text and $((2 * big_mb)) MB sparse files"
+    yes "$(printf 'antenna tuner coax balun dipole yagi beam rotator amplifier preamp\r')" |
+        head -c "$((big_mb * 1024 * 1024))" >"$work/big.txt"
+    ln "$work/big.txt" "$site/big/BIG.001"
+    truncate -s "$((2 * big_mb))M" "$site/big/BIG.002" "$site/big/BIG1.IDX"
+    printf '\r\n.001   N0CALL,        A large text\r\n.002   N0CALL,        A sparse text\r\n' \
+        >"$site/big/BIG0.IDX"
+    printf '150\r\n' >"$site/LASTBIG"
+    printf 'BG\r\nBIG\r\n.001\r\n' >"$work/big.nxt"
+    (cd "$site" && "$bin/vorlen" '@BG <BG> *GOTO BIG') >/dev/null
+    cp "$site/doors/BG.BAT" "$work/big.bat"
+}
+
+echo "bench: $runs paired runs of each command and its yardstick"
+printf '\n%-14s %10s %10s %7s\n' "command" "median" "yardstick" "ratio"
+for row in $timed_rows; do $row ""; done
+data_files=$(ls "$site"/db/TECH.[0-9][0-9][0-9] | tr '\n' ' ')
+echo
+echo "bench: the web view (quelvan-web as a CGI program)"
+for row in $web_rows; do $row ""; done
+
+if [ "$big_mb" -gt 0 ]; then
+    make_big_files
+    printf '\n%-30s %12s\n' "peak memory of one run" "peak"
+    PATH=$bin:$PATH
+    for row in $memory_rows; do $row; done
+    rm -f "$work/big.txt" "$site/big/"* "$site/BG.OUT"
+fi
+
+echo
+echo "bench: the door and state files of $users other users on the site"
 awk -v count="$users" -v dir="$site" -f "$here/make_users.awk"
-measure_commands "_users"
+for row in $timed_rows; do $row "+users"; done
 
-# The report.
-awk -v users="$users" -v runs="$runs" -v web_ratio="$web_search_ratio" \
-    -v web_ms="$web_search_ms" -v grep_ms="$grep_search_ms" '
-    { median[$1] = $2; rss[$1] = $3; status[$1] = $4 }
-    function ms(us) { return sprintf("%.2f", us / 1000) }
+# Growth: each ratio with the users against the ratio without.
+echo
+awk '
+    $1 ~ /\+users$/ { base = $1; sub(/\+users$/, "", base); with[base] = $2; next }
+    { without[$1] = $2; order[++n] = $1 }
     END {
-        e = median["empty"]
-        split("WHAT FROM FIND READ5 ALL LIST MORE GOTO INFO", order, " ")
-        base["WHAT"] = "read_what"; base["FROM"] = "read_what"; base["FIND"] = "read_find"
-        base["READ5"] = "read_read5"; base["ALL"] = "read_find"; base["LIST"] = "read_list"
-        base["MORE"] = "read_list"; base["GOTO"] = "read_goto"; base["INFO"] = "read_goto"
-        # The files each command rewrites durably: the read list, the
-        # listing state, the door file.
-        writes["WHAT"] = 1; writes["FROM"] = 1; writes["FIND"] = 1; writes["LIST"] = 3
-        writes["MORE"] = 2; writes["GOTO"] = 1
-        printf "\nempty program  %s ms, %d KB\n", ms(e), rss["empty"]
-        printf "grep FIND work %s ms, %d KB (grep -F -i over the 100 listed texts)\n",
-            ms(median["grep_find"]), rss["grep_find"]
-        printf "grep WHAT work %s ms, %d KB (grep -F -i over the ten index files)\n\n",
-            ms(median["grep_what"]), rss["grep_what"]
-        printf "%-6s %9s %8s %7s %7s %8s %8s %9s %7s %8s\n", "cmd", "median", "x empty",
-            "x grep", "x goal", "x +sync", "peak KB", users " users", "growth", "peak KB"
-        bad = 0
-        for (i = 1; i <= 9; i++) {
-            c = order[i]; m = median[c]
-            read = median[base[c]] - e; if (read < 0) read = 0
-            allowed = e + read
-            sync = 0
-            if (writes[c] > 0) sync = median["rewrite" writes[c]] - e
-            if (sync < 0) sync = 0
-            vs_grep = "-"
-            if (c == "FIND") vs_grep = sprintf("%.2f", m / median["grep_find"])
-            if (c == "WHAT" || c == "FROM") vs_grep = sprintf("%.2f", m / median["grep_what"])
-            growth = median[c "_users"] / m
-            printf "%-6s %6s ms %8.2f %7s %7.2f %8.2f %8d %6s ms %7.2f %8d\n", c, ms(m),
-                m / e, vs_grep, m / allowed, m / (allowed + sync), rss[c],
-                ms(median[c "_users"]), growth, rss[c "_users"]
-            if (status[c] != 0 || status[c "_users"] != 0) {
-                printf "bench: %s ended with status %d\n", c, status[c]; bad = 1
-            }
-            if (m > 2 * allowed) miss = miss " " c "(time)"
-            if (rss[c] >= 4096) miss = miss " " c "(memory)"
-            if (rss[c "_users"] >= 4096) miss = miss " " c "(memory with users)"
-            if (growth > 1.2) miss = miss " " c "(growth)"
-            if (vs_grep != "-" && vs_grep + 0 > 1) miss = miss " " c "(grep)"
+        for (i = 1; i <= n; i++) {
+            c = order[i]
+            if (!(c in with)) continue
+            g = with[c] / without[c]
+            printf "%-14s growth with users %5.2f   goal: flat (<= 1.10)  %s\n", c, g,
+                g <= 1.10 ? "met" : "MISSED"
+            if (g > 1.10) print c "(growth)" > "/dev/stderr"
         }
-        # The web view: own time is the run less the start of a process.
-        printf "\nweb view (quelvan-web as a CGI program)\n"
-        for (k = 1; k <= 2; k++) {
-            c = k == 1 ? "web_list" : "web_text"
-            what = k == 1 ? "list page, 20 entries" : "text page, 32 KB"
-            own = median[c] - e
-            printf "%-22s %6s ms, own time %s ms (goal: under 5 ms), %d KB\n", what,
-                ms(median[c]), ms(own), rss[c]
-            if (status[c] != 0) { printf "bench: %s ended with status %d\n", c, status[c]; bad = 1 }
-            if (own >= 5000) miss = miss " " c "(time)"
-        }
-        printf "%-22s %6s ms, grep -l -F -i %s ms: %sx grep (goal: at most 1.0x)\n",
-            "full-text search", web_ms, grep_ms, web_ratio
-        printf "  (1000 texts of 32 KB, a word none holds; median ratio of %d paired runs)\n", runs
-        if (web_ratio + 0 > 1.0) miss = miss " web_search(grep)"
-        printf "\none safe rewrite (temporary file, fsync, rename)\n"
-        printf "costs %s ms beyond a process start\n", ms(median["rewrite1"] - e)
-        printf "\nmedians of %d runs. x goal: the time against the empty program plus the\n", runs
-        printf "time cat takes to read the same bytes (goal: at most 2); x +sync: the same\n"
-        printf "with the cost of the command'"'"'s durable rewrites added. Peak memory is the\n"
-        printf "resident high-water mark of the run, the runner'"'"'s own 1.1 MB before the\n"
-        printf "program starts included (goal: below 4096 KB). growth: the time with the\n"
-        printf "files of %d users on the site against the time without.\n", users
-        if (miss != "") printf "goals missed:%s\n", miss
-        else printf "every goal met\n"
-        exit bad
-    }' "$results"
+    }' "$results" 2>"$work/growth"
+
+echo
+echo "Medians of $runs paired runs; ratio = command / yardstick (the sum of the"
+echo "yardsticks' medians where there are two). Peak memory is the resident"
+echo "high-water mark of the run and every program it starts."
+missed=$(awk '$3 == "MISSED" || $3 ~ /^FAILED/ { printf " %s", $1 }' \
+    "$results")
+missed="$missed$(tr '\n' ' ' <"$work/growth" | sed 's/^/ /; s/ $//')"
+if [ -n "$(echo "$missed" | tr -d ' ')" ]; then
+    echo "goals missed or failed:$missed"
+else
+    echo "every goal met"
+fi

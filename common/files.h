@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/input.h"
 #include "common/lines.h"
 
 namespace quelvan {
@@ -41,6 +42,11 @@ enum class WriteMode {
     Append,    // create when missing, write at the end
     Truncate,  // create anew, old content lost
     Replace,   // safe rewrite: temporary file, fsync, rename over the old one
+    // The same without the fsync, for what a user can make again (the read
+    // list, the listing state): a reader still sees a whole old file or a
+    // whole new one, but after a power cut the new one may have lost its
+    // contents, which its owner-line check then refuses.
+    ReplaceNoSync,
 };
 
 class FileSystem {
@@ -63,6 +69,13 @@ class FileSystem {
     // The whole file as bytes. Only a regular file is read: anything else
     // is a missing file.
     virtual std::string read_bytes(const std::string& path) = 0;
+
+    // The file opened once for reading in blocks (see input.h), so that a
+    // file of any size costs one block of memory. A file system that holds
+    // its files in memory may keep this default.
+    virtual std::unique_ptr<InputFile> open_input(const std::string& path) {
+        return std::make_unique<BytesInput>(read_bytes(path));
+    }
 
     // The lines of a text file (see lines.h). The file is the last one
     // opened before any of it is read, so that running out of memory on it
@@ -139,6 +152,9 @@ class FileSystemWrapper : public FileSystem {
     }
     std::string read_bytes(const std::string& path) override {
         return inner_.read_bytes(path);
+    }
+    std::unique_ptr<InputFile> open_input(const std::string& path) override {
+        return inner_.open_input(path);
     }
     std::vector<std::string> read_lines(const std::string& path) override {
         return inner_.read_lines(path);

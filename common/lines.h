@@ -11,6 +11,13 @@
 
 namespace quelvan {
 
+// The longest line kept. A line longer than this (the longest string of the
+// DOS-era language) is taken as its first kLongestLine bytes and the rest
+// of it is skipped: nothing legitimate comes near it in any file the
+// programs read line by line, and so a line of any length costs no more
+// than this in memory.
+constexpr std::size_t kLongestLine = 32767;
+
 // Splits text that arrives in pieces, such as the blocks of a file, into
 // lines. A line end may fall between two pieces.
 class LineSplitter {
@@ -53,7 +60,7 @@ class LineSplitter {
                 partial_.clear();
                 open_ = false;
             } else {
-                visit(line);
+                visit(line.substr(0, kLongestLine));
             }
             start = stop + 1;
             if (stop == cr) {
@@ -80,7 +87,9 @@ class LineSplitter {
         if (bytes.empty())
             return;
         open_ = true;
-        partial_.append(bytes);
+        // Past the longest line, the rest of the line is skipped.
+        if (partial_.size() < kLongestLine)
+            partial_.append(bytes.substr(0, kLongestLine - partial_.size()));
     }
 
     std::string partial_;    // the line begun but not yet ended

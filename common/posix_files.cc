@@ -13,6 +13,7 @@
 
 #include "common/dos_names.h"
 #include "common/execution_error.h"
+#include "common/fd_open.h"
 #include "common/fd_write.h"
 #include "common/text.h"
 
@@ -62,38 +63,6 @@ mode_t creation_mode() {
     return 0666 & ~mask;
 }
 
-// Opens without waiting: a FIFO without a writer or a reader, or a
-// device, would otherwise hold the run for good. Once the open has proved
-// a regular file, the descriptor blocks again as usual. Returns -1 with
-// errno set when the open fails; a file that is not regular is closed and
-// reported as ENXIO.
-int open_regular(const std::string& path, int flags, mode_t mode = 0) {
-    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
-    if (fd < 0)
-        return -1;
-    struct stat info;
-    if (::fstat(fd, &info) != 0) {
-        int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return -1;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        errno = EISDIR;
-        return -1;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        errno = ENXIO;
-        return -1;
-    }
-    int status = ::fcntl(fd, F_GETFL);
-    if (status >= 0)
-        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-    return fd;
-}
-
 // An open descriptor, closed when it goes, also when reading it runs out
 // of memory.
 class Descriptor {
@@ -138,16 +107,35 @@ std::string read_whole(const Descriptor& file) {
     return bytes;
 }
 
+// A file read block by block through its one descriptor.
+class PosixInput : public InputFile {
+  public:
+    explicit PosixInput(int fd) : file_(fd) {}
+    std::size_t read(char* buffer, std::size_t size) override {
+        for (;;) {
+            ssize_t n = ::read(file_.fd(), buffer, size);
+            if (n >= 0)
+                return static_cast<std::size_t>(n);
+            if (errno != EINTR)
+                fail(errno);
+        }
+    }
+
+  private:
+    Descriptor file_;
+};
+
 // ---------------------------------------------------------------------------
 // Output files.
 
 class PosixOutput : public OutputFile {
   public:
     PosixOutput(int fd, std::string temp, std::string target,
-                std::function<void()> replaced = {})
+                std::function<void()> replaced = {}, bool sync = true)
         : fd_(fd),
           temp_(std::move(temp)),
           target_(std::move(target)),
+          sync_(sync),
           replaced_(std::move(replaced)) {}
 
     ~PosixOutput() override {
@@ -172,7 +160,7 @@ class PosixOutput : public OutputFile {
         if (fd_ < 0)
             return;
         flush();
-        if (!temp_.empty() && ::fsync(fd_) != 0)
+        if (!temp_.empty() && sync_ && ::fsync(fd_) != 0)
             give_up(errno);
         int fd = fd_;
         fd_ = -1;
@@ -225,7 +213,8 @@ class PosixOutput : public OutputFile {
     std::string temp_;    // set for a safe rewrite
     std::string target_;  // the file a safe rewrite replaces
     std::string buffer_;
-    int failed_ = 0;                  // the error number that gave the file up
+    bool sync_;       // a safe rewrite is flushed to the disk before its rename
+    int failed_ = 0;  // the error number that gave the file up
     std::function<void()> replaced_;  // told when a safe rewrite is complete
 };
 
@@ -270,6 +259,10 @@ class PosixFileSystem : public FileSystem {
         return read_whole(file);
     }
 
+    std::unique_ptr<InputFile> open_input(const std::string& path) override {
+        return std::make_unique<PosixInput>(open_to_read(path));
+    }
+
     std::vector<std::string> read_lines(const std::string& path) override {
         std::vector<std::string> lines;
         Descriptor file(open_to_read(path));
@@ -307,8 +300,8 @@ class PosixFileSystem : public FileSystem {
         // Not even opened: opening a device may act on it.
         if (is_special(real))
             throw ExecutionError(error::path_file_access_error);
-        if (mode == WriteMode::Replace)
-            return open_replacement(path, real);
+        if (mode == WriteMode::Replace || mode == WriteMode::ReplaceNoSync)
+            return open_replacement(path, real, mode == WriteMode::Replace);
         int flags = O_WRONLY | O_CREAT;
         flags |= mode == WriteMode::Append ? O_APPEND : O_TRUNC;
         int fd = open_regular(real, flags, 0666);
@@ -457,7 +450,7 @@ class PosixFileSystem : public FileSystem {
 
     // An output file does not outlive its file system.
     std::unique_ptr<OutputFile> open_replacement(const std::string& path,
-                                                 const std::string& real) {
+                                                 const std::string& real, bool sync) {
         auto [dir, name] = split_path(real);
         std::string temp = join(dir, "." + name + ".XXXXXX");
         int fd = ::mkstemp(temp.data());
@@ -469,8 +462,8 @@ class PosixFileSystem : public FileSystem {
             ::stat(real.c_str(), &old) == 0 ? (old.st_mode & 07777) : creation_mode();
         ::fchmod(fd, mode);
         note_created(real);
-        return std::make_unique<PosixOutput>(fd, temp, real,
-                                             [this, path] { opened_.rewritten(path); });
+        return std::make_unique<PosixOutput>(
+            fd, temp, real, [this, path] { opened_.rewritten(path); }, sync);
     }
 
     // An open that failed: a missing directory is "Path not found"; a

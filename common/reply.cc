@@ -2,6 +2,10 @@
 
 namespace quelvan {
 
+std::string reply_file_name(std::string_view base) {
+    return std::string(base) + ".OUT";
+}
+
 void ReplyWriter::open_append() {
     if (!out_)
         out_ = files_.open_output(path_, WriteMode::Append);
@@ -26,9 +30,20 @@ void ReplyWriter::close() {
     out->close();
 }
 
+void ReplyWriter::write(std::string_view bytes) {
+    open_append();
+    out_->write(bytes);
+}
+
 void copy_text_lines(FileSystem& files, const std::string& path, ReplyWriter& reply) {
-    std::string bytes = files.read_bytes(path);
-    FileSystem::for_each_line(bytes, [&](std::string_view line) { reply.line(line); });
+    // Block by block: a text of any size, even one long line, is copied
+    // with one block in memory.
+    auto in = files.open_input(path);
+    CrLfCopier copier;
+    auto write = [&](std::string_view bytes) { reply.write(bytes); };
+    for_each_block(*in,
+                   [&](std::string_view block) { return copier.feed(block, write); });
+    copier.finish(write);
 }
 
 }  // namespace quelvan

@@ -12,6 +12,10 @@ namespace quelvan {
 // Writes lines to one reply file. The file is opened on the first line
 // (appending, or created anew with `start_new`), and stays open until
 // close() or destruction.
+// The reply file of a reply base (the reply name, "LO" when it is empty):
+// base + ".OUT".
+std::string reply_file_name(std::string_view base);
+
 class ReplyWriter {
   public:
     ReplyWriter(FileSystem& files, std::string path)
@@ -22,6 +26,8 @@ class ReplyWriter {
     // Creates the file anew; what it held is lost.
     void start_new();
     void line(std::string_view text);
+    // Bytes as they are (the caller ends its lines).
+    void write(std::string_view bytes);
     void close();
     const std::string& path() const { return path_; }
 
@@ -31,7 +37,8 @@ class ReplyWriter {
     std::unique_ptr<OutputFile> out_;
 };
 
-// Copies a sysop's text file line by line, each line ending CR LF.
+// Copies a sysop's text file line by line, each line ending CR LF, up to
+// its first Ctrl-Z.
 void copy_text_lines(FileSystem& files, const std::string& path, ReplyWriter& reply);
 
 }  // namespace quelvan

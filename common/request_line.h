@@ -45,3 +45,14 @@ std::string reply_base(const Request& request);
 bool has_plain_names(const Request& request, Form form);
 
 }  // namespace quelvan
+
+namespace quelvan {
+
+// The command words of the query server, as the "*" field names them, in
+// the order of the server's command table (a unit test holds the two
+// together). bbshost tells a command from a database name with them.
+inline constexpr std::array<std::string_view, 16> kServerCommands = {
+    "?",    "H",    "HELP", "I",    "INFO", "WHAT", "W",    "TEXT",
+    "FROM", "FIND", "READ", "NEXT", "LIST", "LAST", "MINE", "MORE"};
+
+}  // namespace quelvan

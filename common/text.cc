@@ -8,8 +8,7 @@
 
 namespace quelvan {
 
-std::string upper(std::string_view text) {
-    std::string out(text);
+void upper_into(const char* from, std::size_t size, char* to) {
     // Eight bytes at a time: the full-text search upper-cases every byte of
     // every file it reads. Within each byte, adding to the low seven bits
     // sets the top bit from 'a' on and again past 'z'; bytes above 127 are
@@ -17,21 +16,25 @@ std::string upper(std::string_view text) {
     constexpr std::uint64_t ones = 0x0101010101010101u;
     constexpr std::uint64_t tops = 0x8080808080808080u;
     std::size_t i = 0;
-    for (; i + 8 <= out.size(); i += 8) {
+    for (; i + 8 <= size; i += 8) {
         std::uint64_t x;
-        std::memcpy(&x, out.data() + i, 8);
+        std::memcpy(&x, from + i, 8);
         std::uint64_t low = x & ~tops;
         std::uint64_t from_a = low + (0x80 - 'a') * ones;
         std::uint64_t past_z = low + (0x80 - 'z' - 1) * ones;
         std::uint64_t lower_case = from_a & ~past_z & ~x & tops;
         x ^= lower_case >> 2;
-        std::memcpy(out.data() + i, &x, 8);
+        std::memcpy(to + i, &x, 8);
     }
-    for (; i < out.size(); ++i) {
-        char& c = out[i];
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+    for (; i < size; ++i) {
+        char c = from[i];
+        to[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
+}
+
+std::string upper(std::string_view text) {
+    std::string out(text.size(), '\0');
+    upper_into(text.data(), text.size(), out.data());
     return out;
 }
 

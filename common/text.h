@@ -8,6 +8,9 @@ namespace quelvan {
 
 // ASCII upper case; other bytes are left alone.
 std::string upper(std::string_view text);
+// The same, from `size` bytes at `from` into as many at `to` (which may be
+// `from` itself).
+void upper_into(const char* from, std::size_t size, char* to);
 std::string lower(std::string_view text);
 
 // Blanks are the space character only, as on the request line.

@@ -23,6 +23,25 @@ void refuse(Console& console, std::string_view field) {
                  " is not a plain file name");
 }
 
+// Reads VORLEN.CFG and tells the sysop on the console what is wrong with
+// it: a missing file (with the bell) or more databases than the table holds.
+std::optional<formats::VorlenConfig> load_config(FileSystem& files, Console& console) {
+    std::optional<formats::VorlenConfig> config = formats::read_vorlen_config(files);
+    if (!config) {
+        console.bell();
+        console.line("*** Quelvan ERROR *** Can't find setup file, have you edited " +
+                     std::string(formats::kVorlenConfigFile) + " ? ");
+        return std::nullopt;
+    }
+    if (config->table_full) {
+        console.line("*** Vorlen *** " + std::string(formats::kVorlenConfigFile) +
+                     " lists more than " + std::to_string(formats::kMaxDatabases) +
+                     " databases; only the first " +
+                     std::to_string(formats::kMaxDatabases) + " are offered");
+    }
+    return config;
+}
+
 int run(std::string_view tail, Env& env) {
     FileSystem& files = env.files;
     Console& console = env.console;
@@ -35,7 +54,7 @@ int run(std::string_view tail, Env& env) {
         refuse(console, "reply name");
         return exit_status::incomplete_request;
     }
-    const std::string reply_file = base + ".OUT";
+    const std::string reply_file = reply_file_name(base);
     files.own_exactly({reply_file});
     if (files.exists("", reply_file))
         files.remove(reply_file);
@@ -53,8 +72,7 @@ int run(std::string_view tail, Env& env) {
     }
 
     ReplyWriter reply(files, reply_file);
-    const std::optional<formats::VorlenConfig> config =
-        formats::read_vorlen_config(files, console);
+    const std::optional<formats::VorlenConfig> config = load_config(files, console);
     if (!config) {
         status_reply(reply, true);
         return exit_status::ok;

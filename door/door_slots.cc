@@ -10,9 +10,8 @@ using formats::OfferedDatabase;
 
 // A record of a database that the table still offers.
 bool is_live_record(std::string_view record, const std::vector<OfferedDatabase>& table) {
-    const std::string key = db_key(record);
     for (const auto& database : table) {
-        if (formats::database_name(database) == key)
+        if (formats::is_record_of(record, formats::database_name(database)))
             return true;
     }
     return false;
@@ -165,7 +164,7 @@ OpenedDoor open_door_text(const DoorFile& door, const std::vector<OfferedDatabas
     const std::size_t written_from_file = kept.size() - (added < records.size() ? 1 : 0);
     opened.dropped = filled(door.records) - written_from_file;
 
-    const std::string_view name = left(database.line, 4);
+    const std::string_view name = formats::section_label(database);
     for (const auto& line : formats::door_section(name, database.launch))
         add_line(text, line);
     return opened;

@@ -69,9 +69,7 @@ void check_index_file(FileSystem& files, const formats::Database& db, char digit
 void check_data_files(FileSystem& files, const formats::Database& db,
                       const std::set<int>& described, CheckResult& result) {
     for (const auto& name : files.find(db.dir, db.name + ".*")) {
-        if (name.size() != db.name.size() + 4)
-            continue;
-        std::optional<int> number = formats::tag_number(name.substr(db.name.size()));
+        std::optional<int> number = db.data_number(name);
         if (!number || described.count(*number))
             continue;
         formats::IndexPosition home = formats::position_of(*number);

@@ -37,7 +37,7 @@ namespace {
 // True when the database has a data file or a non-empty index line.
 bool holds_texts(FileSystem& files, const formats::Database& db) {
     for (const auto& name : files.find(db.dir, db.name + ".???")) {
-        if (formats::tag_number(name.substr(db.name.size())))
+        if (db.data_number(name))
             return true;
     }
     for (const auto& name : db.index_files(files)) {

@@ -14,6 +14,12 @@ std::string Database::data_name(std::string_view tag) const {
     return name + std::string(tag);
 }
 
+std::optional<int> Database::data_number(std::string_view bare) const {
+    if (bare.size() != name.size() + 4 || bare.substr(0, name.size()) != name)
+        return std::nullopt;
+    return tag_number(bare.substr(name.size()));
+}
+
 std::string Database::index_name(char digit) const {
     return name + digit + ".IDX";
 }

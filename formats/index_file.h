@@ -25,6 +25,10 @@ struct Database {
     std::string data_path(std::string_view tag) const;
     // name + tag, the bare name the exists test looks for.
     std::string data_name(std::string_view tag) const;
+    // The file number of a bare name as a directory search returns it: the
+    // database's name and a well-formed tag ("TECH.042" gives 42); nothing
+    // for any other name.
+    std::optional<int> data_number(std::string_view bare) const;
     // name + digit + ".IDX".
     std::string index_name(char digit) const;
     std::string index_path(char digit) const;

@@ -38,8 +38,12 @@ std::string index_line(int number, std::string_view call, std::string_view subje
     return line;
 }
 
+float shown_value(std::string_view line) {
+    return numeric_value(left(from_column(line, 2), 3));
+}
+
 std::string shown_number(std::string_view line) {
-    return plain_decimal(numeric_value(left(from_column(line, 2), 3)));
+    return plain_decimal(shown_value(line));
 }
 
 std::string shown_line(std::string_view line) {
@@ -55,8 +59,12 @@ std::string dot_and_last_three(const std::string& text) {
 }
 }  // namespace
 
+std::string typed_tag(std::string_view word) {
+    return dot_and_last_three("000" + std::string(word));
+}
+
 std::string search_entry(std::string_view line) {
-    return dot_and_last_three("000" + std::string(trim_right(tag_of(line))));
+    return typed_tag(trim_right(tag_of(line)));
 }
 
 std::string listing_entry(std::string_view line) {
@@ -75,6 +83,19 @@ std::string_view from_part(std::string_view line) {
 std::string_view subject_part(std::string_view line) {
     std::size_t comma = first_comma(line);
     return comma == 0 ? line : line.substr(comma - 1);
+}
+
+LineMatch subject_match(std::string_view line, std::string_view search) {
+    if (line.empty())
+        return LineMatch::No;
+    if (first_comma(line) == 0)
+        return LineMatch::BadFormat;
+    return contains(upper(subject_part(line)), upper(search)) ? LineMatch::Yes
+                                                              : LineMatch::No;
+}
+
+bool from_match(std::string_view line, std::string_view search) {
+    return contains(from_part(line), upper(search) + ",");
 }
 
 }  // namespace quelvan::formats

@@ -35,11 +35,18 @@ std::optional<int> tag_number(std::string_view tag);
 // kMaxCallLength characters and holds no comma.
 std::string index_line(int number, std::string_view call, std::string_view subject);
 
-// The numeric value of columns 2-4 in plain decimal (".042" gives "42").
+// The numeric value of columns 2-4 (".042" gives 42).
+float shown_value(std::string_view line);
+
+// The same in plain decimal (".042" gives "42").
 std::string shown_number(std::string_view line);
 
 // The shown number filled with blanks to four, then columns 5 on.
 std::string shown_line(std::string_view line);
+
+// The tag that a word typed as a file number names: "." and the last three
+// characters of "000" + the word ("42" gives ".042").
+std::string typed_tag(std::string_view word);
 
 // The read-list entry of a line as the search commands make it: "." and
 // the last three characters of "000" + columns 1-4 without trailing blanks.
@@ -57,5 +64,19 @@ std::string_view from_part(std::string_view line);
 
 // From the first comma to the end (the whole line without a comma).
 std::string_view subject_part(std::string_view line);
+
+// How a subject search (WHAT) and a sender search (FROM) read one index
+// line, for the server and the web view alike.
+enum class LineMatch { No, Yes, BadFormat };
+
+// The subject part (from the first comma on), upper-cased, holds the
+// upper-cased search string. An empty line never matches; a line without a
+// comma is not an index line the subject search can read.
+LineMatch subject_match(std::string_view line, std::string_view search);
+
+// The From part as written (up to and including the first comma) holds the
+// upper-cased search string directly followed by a comma, so the call sign
+// has to stand right before the comma.
+bool from_match(std::string_view line, std::string_view search);
 
 }  // namespace quelvan::formats

@@ -11,6 +11,10 @@ constexpr std::size_t kResumeLine = 3;
 constexpr std::size_t kBannerLine = 4;
 }  // namespace
 
+std::string listing_state_file_name(std::string_view base) {
+    return std::string(base) + ".MOR";
+}
+
 std::optional<ListingState> load_listing_state(FileSystem& files, const std::string& path,
                                                const std::string& door,
                                                const std::string& database) {
@@ -41,7 +45,7 @@ std::string listing_state_text(const std::string& door, const std::string& datab
 void save_listing_state(FileSystem& files, const std::string& path,
                         const std::string& door, const std::string& database,
                         const ListingState& state) {
-    auto out = files.open_output(path, WriteMode::Replace);
+    auto out = files.open_output(path, WriteMode::ReplaceNoSync);
     out->write(listing_state_text(door, database, state));
     out->close();
 }

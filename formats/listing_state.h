@@ -7,10 +7,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/files.h"
 
 namespace quelvan::formats {
+
+// The listing state file of a reply base: base + ".MOR".
+std::string listing_state_file_name(std::string_view base);
 
 struct ListingState {
     float position = 0;

@@ -4,6 +4,10 @@
 
 namespace quelvan::formats {
 
+std::string read_state_file_name(std::string_view base) {
+    return std::string(base) + ".NXT";
+}
+
 bool owned_by(const std::vector<std::string>& lines, const std::string& door,
               const std::string& database) {
     const std::string& first = lines.size() > 0 ? lines[0] : std::string();
@@ -34,7 +38,7 @@ std::optional<ReadList> load_read_list(FileSystem& files, const std::string& pat
 
 ReadListWriter::ReadListWriter(FileSystem& files, const std::string& path,
                                const std::string& door, const std::string& database)
-    : out_(files.open_output(path, WriteMode::Replace)) {
+    : out_(files.open_output(path, WriteMode::ReplaceNoSync)) {
     out_->line(door);
     out_->line(database);
 }

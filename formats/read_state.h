@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/files.h"
@@ -13,6 +14,9 @@
 namespace quelvan::formats {
 
 constexpr std::size_t kMaxReadEntries = 100;
+
+// The read state file of a reply base: base + ".NXT".
+std::string read_state_file_name(std::string_view base);
 
 // Whether a state file's lines (read or listing state) belong to `door`
 // and `database`: its first line is the door name and its second the

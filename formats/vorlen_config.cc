@@ -59,6 +59,10 @@ std::string database_name(const OfferedDatabase& database) {
     return db_key(database.line);
 }
 
+std::string_view section_label(const OfferedDatabase& database) {
+    return left(database.line, 4);
+}
+
 VorlenConfig parse_vorlen_config(const std::vector<std::string>& lines) {
     LineSource source(lines);
     VorlenConfig config;
@@ -82,22 +86,10 @@ VorlenConfig parse_vorlen_config(const std::vector<std::string>& lines) {
     return config;
 }
 
-std::optional<VorlenConfig> read_vorlen_config(FileSystem& files, Console& console) {
-    if (!files.exists("", kVorlenConfigFile)) {
-        console.bell();
-        console.line("*** Quelvan ERROR *** Can't find setup file, have you edited " +
-                     std::string(kVorlenConfigFile) + " ? ");
+std::optional<VorlenConfig> read_vorlen_config(FileSystem& files) {
+    if (!files.exists("", kVorlenConfigFile))
         return std::nullopt;
-    }
-    VorlenConfig config =
-        parse_vorlen_config(files.read_lines(std::string(kVorlenConfigFile)));
-    if (config.table_full) {
-        console.line("*** Vorlen *** " + std::string(kVorlenConfigFile) +
-                     " lists more than " + std::to_string(kMaxDatabases) +
-                     " databases; only the first " + std::to_string(kMaxDatabases) +
-                     " are offered");
-    }
-    return config;
+    return parse_vorlen_config(files.read_lines(std::string(kVorlenConfigFile)));
 }
 
 std::size_t find_database(const std::vector<OfferedDatabase>& table,
@@ -124,6 +116,12 @@ std::optional<std::string> host_door_directory(const std::vector<std::string>& l
         return dir;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> read_host_door_directory(FileSystem& files) {
+    if (!files.exists("", kVorlenConfigFile))
+        return std::nullopt;
+    return host_door_directory(files.read_lines(std::string(kVorlenConfigFile)));
 }
 
 }  // namespace quelvan::formats

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/console.h"
 #include "common/files.h"
 
 namespace quelvan::formats {
@@ -24,6 +23,11 @@ struct OfferedDatabase {
 // The database's name: the first four characters of its line, filled with
 // blanks to four.
 std::string database_name(const OfferedDatabase& database);
+
+// The label of the database's section in a door file: the first four
+// characters of its line as they stand, since the GOTO line that jumps
+// there loses the name's filling blanks.
+std::string_view section_label(const OfferedDatabase& database);
 
 // The table holds this many databases; further entries of VORLEN.CFG are
 // not offered.
@@ -45,9 +49,10 @@ struct VorlenConfig {
 // blanks only throws ExecutionError 5.
 VorlenConfig parse_vorlen_config(const std::vector<std::string>& lines);
 
-// Reads VORLEN.CFG from the current directory. When it is missing, sounds
-// the bell, tells the sysop on the console and returns nothing.
-std::optional<VorlenConfig> read_vorlen_config(FileSystem& files, Console& console);
+// Reads VORLEN.CFG from the current directory; nothing when it is missing.
+// Telling the sysop about a missing file or a full table is the door
+// manager's job.
+std::optional<VorlenConfig> read_vorlen_config(FileSystem& files);
 
 // The table position (counted from 1) of the first database whose name
 // equals the word's first four characters filled with blanks to four; 0
@@ -62,5 +67,9 @@ std::size_t find_database(const std::vector<OfferedDatabase>& table,
 // the file has fewer than two non-empty lines: bbshost reports a site that
 // is not set up where the door manager stops with error 62.
 std::optional<std::string> host_door_directory(const std::vector<std::string>& lines);
+
+// The same, read from VORLEN.CFG in the current directory; nothing when the
+// file is missing.
+std::optional<std::string> read_host_door_directory(FileSystem& files);
 
 }  // namespace quelvan::formats

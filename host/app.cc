@@ -8,6 +8,8 @@
 #include <exception>
 
 #include "common/execution_error.h"
+#include "common/exit_status.h"
+#include "common/fd_open.h"
 #include "host/fd_io.h"
 #include "host/host_error.h"
 #include "host/options.h"
@@ -36,11 +38,14 @@ int run_door_mode(RunDoorOptions& options, const HostEnv& env,
 }
 
 // Sends standard error, the sysop's log, to `file` from now on: under
-// inetd or ax25d standard error is the user's connection.
+// inetd or ax25d standard error is the user's connection. Only a regular
+// file is a log: a FIFO without a reader would hold bbshost for good.
 void log_to(const std::string& file) {
     if (file.empty())
         return;
-    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    int fd = open_regular(file, O_WRONLY | O_APPEND | O_CREAT, 0644);
+    if (fd < 0 && (errno == ENXIO))
+        throw HostError("log file " + file + " is not a regular file");
     if (fd < 0)
         throw HostError("cannot open log file " + file + ": " + std::strerror(errno));
     if (::dup2(fd, 2) < 0) {
@@ -58,13 +63,13 @@ int run_mode(const std::vector<std::string>& args, const HostEnv& env) {
     switch (invocation.mode) {
         case Mode::Help:
             write_all(env.out_fd, usage_text());
-            return host_exit::ok;
+            return exit_status::ok;
         case Mode::Version:
             write_all(
                 env.out_fd,
                 "bbshost 2.13, the host side of the quelvan and vorlen text-database "
                 "service\n");
-            return host_exit::ok;
+            return exit_status::ok;
         case Mode::RunDoor:
             return run_door_mode(invocation.run_door, env, dirs);
         case Mode::Session:
@@ -78,7 +83,7 @@ int run_mode(const std::vector<std::string>& args, const HostEnv& env) {
             invocation.command.host.program_dirs = dirs;
             return run_command(invocation.command, env.out_fd);
     }
-    return host_exit::failure;
+    return exit_status::host_failure;
 }
 
 }  // namespace
@@ -91,10 +96,10 @@ int run_bbshost(const std::vector<std::string>& args, const HostEnv& env) {
         return error.status();
     } catch (const ExecutionError& error) {
         log_line(std::string(error_message(error.number())));
-        return host_exit::failure;
+        return exit_status::host_failure;
     } catch (const std::exception& error) {
         log_line(error.what());
-        return host_exit::failure;
+        return exit_status::host_failure;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "host/command.h"
 
+#include "common/exit_status.h"
 #include "host/fd_io.h"
 #include "host/host_error.h"
 #include "host/line_input.h"
@@ -43,7 +44,7 @@ int run_command(const CommandOptions& options, int out_fd) {
     watch_stop_signals();
     Route route = route_user_line(*options.host.files(), call, line);
     if (route.kind == RouteKind::Leave)
-        return host_exit::ok;
+        return exit_status::ok;
     Answer answer = run_user_command(options.host, call, route);
     std::string text;
     for (const auto& line : answer.lines)

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "common/execution_error.h"
+#include "common/exit_status.h"
 #include "host/fd_io.h"
 #include "host/host_error.h"
 #include "host/program_lookup.h"
@@ -68,7 +69,7 @@ ChildResult run_program(const ProgramStep& step, const DoorRunSettings& settings
     if (!path) {
         throw HostError(
             "line " + std::to_string(step.line) + ": program " + step.name + " not found",
-            host_exit::not_found);
+            exit_status::not_found);
     }
     std::vector<std::string> args;
     if (!step.tail.empty())
@@ -88,7 +89,7 @@ DoorRunResult run_steps(const std::vector<Step>& steps, const DoorRunSettings& s
         if (left <= 0 || stop_signal() != 0) {
             result.stopped = stop_signal() != 0;
             result.timed_out = !result.stopped;
-            result.status = host_exit::timed_out;
+            result.status = exit_status::timed_out;
             break;
         }
         if (const auto* copy = std::get_if<CopyStep>(&step)) {

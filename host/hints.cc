@@ -1,19 +1,17 @@
 #include "host/hints.h"
 
 #include <algorithm>
-#include <iterator>
 
+#include "common/request_line.h"
 #include "common/text.h"
+#include "formats/door_file.h"
 
 namespace quelvan::host {
 
 bool is_server_command(std::string_view word) {
-    static const char* const words[] = {"?",    "H",    "HELP", "I",    "INFO", "WHAT",
-                                        "W",    "TEXT", "FROM", "FIND", "READ", "NEXT",
-                                        "LIST", "LAST", "MINE", "MORE"};
     std::string wanted = upper(word);
-    return std::any_of(std::begin(words), std::end(words),
-                       [&](const char* known) { return wanted == known; });
+    return std::any_of(kServerCommands.begin(), kServerCommands.end(),
+                       [&](std::string_view known) { return wanted == known; });
 }
 
 std::string expand_hints(std::string_view line, const std::string& database) {
@@ -26,7 +24,7 @@ std::string expand_hints(std::string_view line, const std::string& database) {
         return "READ ALL";
     // bbshost's own words keep their meaning too.
     bool own_word = first == "DOOR" || first == "BYE" || first == "B" || first == "QUIT";
-    if (database.empty() || database == "NONE" || first != upper(database) ||
+    if (database.empty() || database == formats::kNoDoor || first != upper(database) ||
         is_server_command(first) || own_word) {
         return std::string(line);
     }

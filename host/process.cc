@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "common/exit_status.h"
 #include "host/host_error.h"
 
 namespace quelvan::host {
@@ -66,13 +67,13 @@ int decode(int status) {
         return WEXITSTATUS(status);
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
-    return host_exit::failure;
+    return exit_status::host_failure;
 }
 
 void report_and_exit(int report_fd) {
     int saved = errno;
     (void)!::write(report_fd, &saved, sizeof saved);
-    ::_exit(host_exit::cannot_start);
+    ::_exit(exit_status::cannot_start);
 }
 
 // The keeper, between fork and exit: only async-signal-safe calls. It
@@ -118,11 +119,11 @@ void report_and_exit(int report_fd) {
     int status = 0;
     while (::waitpid(program, &status, 0) < 0) {
         if (errno != EINTR)
-            ::_exit(host_exit::failure);
+            ::_exit(exit_status::host_failure);
     }
     if (WIFEXITED(status))
         ::_exit(WEXITSTATUS(status));
-    ::_exit(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : host_exit::failure);
+    ::_exit(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : exit_status::host_failure);
 }
 
 void reap(pid_t pid, int& status) {
@@ -172,7 +173,7 @@ ChildResult run_child(const std::string& path, const std::vector<std::string>& a
         ::close(report[0]);
         ::close(report[1]);
         throw HostError("cannot start " + path + ": " + std::strerror(saved),
-                        host_exit::cannot_start);
+                        exit_status::cannot_start);
     }
     if (pid == 0)
         keep(path.c_str(), argv.data(), null_fd, output, report[1], parent);
@@ -192,7 +193,7 @@ ChildResult run_child(const std::string& path, const std::vector<std::string>& a
         ::kill(-pid, SIGKILL);
         reap(pid, status);
         throw HostError("cannot start " + path + ": " + std::strerror(exec_errno),
-                        host_exit::cannot_start);
+                        exit_status::cannot_start);
     }
 
     ChildResult result;
@@ -208,7 +209,7 @@ ChildResult run_child(const std::string& path, const std::vector<std::string>& a
     ::kill(-pid, SIGKILL);
     reap(pid, status);
     result.status =
-        result.timed_out || result.stopped ? host_exit::timed_out : decode(status);
+        result.timed_out || result.stopped ? exit_status::timed_out : decode(status);
     return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "common/exit_status.h"
 #include "common/text.h"
 #include "host/fd_io.h"
 #include "host/hints.h"
@@ -208,7 +209,7 @@ int run_session(const SessionOptions& options, int in_fd, int out_fd) {
         return error.status();
     }
     log_line("session ended: " + ending.why);
-    return host_exit::ok;
+    return exit_status::ok;
 }
 
 }  // namespace quelvan::host

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "common/execution_error.h"
+#include "common/exit_status.h"
+#include "common/reply.h"
 #include "formats/door_file.h"
 #include "formats/vorlen_config.h"
 #include "host/door_run.h"
@@ -20,8 +22,6 @@
 namespace quelvan::host {
 
 namespace {
-
-constexpr const char* config_file = "VORLEN.CFG";
 
 // The programs' console is the sysop's log, never the user's connection.
 constexpr ChildOutput to_sysop_log{2, 2};
@@ -51,7 +51,7 @@ Outcome run_door_manager(const HostSettings& settings, const std::string& call,
                          const Route& route) {
     auto vorlen = find_program("vorlen", settings.program_dirs);
     if (!vorlen)
-        throw HostError("program vorlen not found", host_exit::not_found);
+        throw HostError("program vorlen not found", exit_status::not_found);
     ChildResult child = run_child(*vorlen, {door_manager_request(call, route.door_words)},
                                   to_sysop_log, settings.time_limit);
     return {child.timed_out, child.stopped, child.status};
@@ -81,14 +81,12 @@ void enter_site(const std::string& dir) {
 }
 
 std::optional<std::string> site_door_directory(FileSystem& files) {
-    if (!files.exists("", config_file))
-        return std::nullopt;
-    return formats::host_door_directory(files.read_lines(config_file));
+    return formats::read_host_door_directory(files);
 }
 
 std::optional<std::string> door_file_of(FileSystem& files, const std::string& call) {
     auto dir = site_door_directory(files);
-    std::string bare = call + ".BAT";
+    std::string bare = formats::door_file_name(call);
     if (!dir || !files.exists(*dir, bare))
         return std::nullopt;
     return *dir + bare;
@@ -97,9 +95,10 @@ std::optional<std::string> door_file_of(FileSystem& files, const std::string& ca
 std::string current_database(FileSystem& files, const std::string& call) {
     try {
         auto path = door_file_of(files, call);
-        return path ? formats::goto_target(files.read_lines(*path)) : "NONE";
+        return path ? formats::goto_target(files.read_lines(*path))
+                    : std::string(formats::kNoDoor);
     } catch (const ExecutionError&) {
-        return "NONE";
+        return std::string(formats::kNoDoor);
     }
 }
 
@@ -116,7 +115,8 @@ Outcome run_routed(const HostSettings& settings, const std::string& call,
         return run_door_manager(settings, call, route);
     auto files = settings.files();
     if (!site_door_directory(*files))
-        log_line(std::string(config_file) + " is missing or names no door directory");
+        log_line(std::string(formats::kVorlenConfigFile) +
+                 " is missing or names no door directory");
     auto path = door_file_of(*files, call);
     if (!path) {
         answer.lines = no_door_text();
@@ -128,7 +128,7 @@ Outcome run_routed(const HostSettings& settings, const std::string& call,
 // Takes the reply file into `answer` (unless the run failed) and deletes it.
 void collect_reply(const HostSettings& settings, const std::string& call,
                    const Route& route, bool keep, Answer& answer) {
-    const std::string reply = call + ".OUT";
+    const std::string reply = reply_file_name(call);
     // A new file system: the programs have changed the directory since.
     auto files = settings.files();
     try {
@@ -172,7 +172,7 @@ Answer run_user_command(const HostSettings& settings, const std::string& call,
         clear_leftovers(*files, call);
         // A reply left over from a run that never finished must not pass
         // for this command's reply.
-        files->remove(call + ".OUT");
+        files->remove(reply_file_name(call));
         outcome = run_routed(settings, call, route, answer);
         answer.status = outcome.status;
         answer.stopped = outcome.stopped;
@@ -184,7 +184,7 @@ Answer run_user_command(const HostSettings& settings, const std::string& call,
     } catch (const ExecutionError& error) {
         log_line(command + " failed: " + std::string(error_message(error.number())));
         answer.lines = {cannot_run};
-        answer.status = host_exit::failure;
+        answer.status = exit_status::host_failure;
         failed = true;
     }
     // The partial reply of a program stopped at its time limit is dropped

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/fd_open.h"
 #include "host/host_error.h"
 
 namespace quelvan::host {
@@ -17,10 +18,13 @@ std::string lock_file_name(const std::string& call) {
 
 UserLock::UserLock(const std::string& call) {
     std::string name = lock_file_name(call);
-    // Close-on-exec, so that no program started under the lock inherits it
-    // and keeps it after bbshost lets go.
-    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Close-on-exec (as open_regular opens every file), so that no program
+    // started under the lock inherits it and keeps it after bbshost lets
+    // go. A FIFO or device in its place is refused without waiting on it.
+    fd_ = open_regular(name, O_RDWR | O_CREAT, 0666);
     if (fd_ < 0) {
+        if (errno == ENXIO)
+            throw HostError("lock file " + name + " is not a regular file");
         throw HostError("cannot open lock file " + name + ": " + std::strerror(errno));
     }
     while (::flock(fd_, LOCK_EX) != 0) {

@@ -106,6 +106,13 @@ const Command* find_command(const Site& site) {
 
 }  // namespace
 
+std::vector<std::string_view> command_words() {
+    std::vector<std::string_view> words;
+    for (const auto& command : kCommands)
+        words.push_back(command.word);
+    return words;
+}
+
 bool dispatch(const Site& site, Env& env, ReplyWriter& reply, StatusWord& word) {
     const Command* command = find_command(site);
     if (command == nullptr) {

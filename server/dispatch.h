@@ -1,6 +1,9 @@
 // The command table and the replies the dispatcher writes itself.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "common/reply.h"
 #include "server/site.h"
 
@@ -15,6 +18,9 @@ bool dispatch(const Site& site, Env& env, ReplyWriter& reply, StatusWord& word);
 
 // Rewrites the reply from the start with the status reply for `word`.
 void status_reply(const Site& site, ReplyWriter& reply, StatusWord word);
+
+// The command words of the table, in its order.
+std::vector<std::string_view> command_words();
 
 // Appends the reply tail, when there is one.
 void normal_end(const Site& site, ReplyWriter& reply);

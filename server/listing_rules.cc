@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/text.h"
+#include "formats/index_line.h"
 
 namespace quelvan::server {
 
@@ -26,7 +27,8 @@ bool line_holds(std::string_view line, std::string_view part) {
 }
 
 std::string previously_listed_banner(std::string_view door, std::string_view last_file) {
-    float record = numeric_value(left(from_column(last_file, 2), 3));
+    // The last file is the start of an index line: its tag's number.
+    float record = formats::shown_value(last_file);
     return " ***** " + std::string(door) + " Has previously listed data up to record " +
            number_text(record) + " *****";
 }

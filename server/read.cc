@@ -33,9 +33,11 @@ std::optional<Reading> take_read_list(const Site& site, FileSystem& files,
         return std::nullopt;
     const auto& entries = list->entries;
     if (kind == ReadKind::Next && !entries.empty()) {
-        std::vector<std::string> rest = {site.door(), site.database()};
-        rest.insert(rest.end(), entries.begin() + 1, entries.end());
-        files.replace_lines(site.read_state_file, rest);
+        formats::ReadListWriter rest(files, site.read_state_file, site.door(),
+                                     site.database());
+        for (auto entry = entries.begin() + 1; entry != entries.end(); ++entry)
+            rest.add(*entry);
+        rest.close();
     } else {
         files.remove(site.read_state_file);
     }

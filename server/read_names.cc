@@ -1,6 +1,7 @@
 #include "server/read_names.h"
 
 #include "common/text.h"
+#include "formats/index_line.h"
 
 namespace quelvan::server {
 
@@ -13,8 +14,7 @@ std::vector<std::string> read_names(const std::array<std::string, 7>& args) {
     std::size_t numbers = 0;
     for (auto& word : words) {
         if (numeric_value(word) > 0) {
-            std::string padded = "00" + word;
-            word = "." + padded.substr(padded.size() - 3);
+            word = formats::typed_tag(word);
             ++numbers;
         }
     }

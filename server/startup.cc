@@ -1,6 +1,8 @@
 #include "server/startup.h"
 
+#include "common/reply.h"
 #include "common/text.h"
+#include "formats/listing_state.h"
 #include "formats/quelvan_config.h"
 #include "formats/read_state.h"
 #include "server/door_record.h"
@@ -59,9 +61,9 @@ StartOutcome start_up(const Request& request, Env& env, Site& site) {
     FileSystem& files = env.files;
     site.request = request;
     std::string base = reply_base(request);
-    site.reply_file = base + ".OUT";
-    site.read_state_file = base + ".NXT";
-    site.listing_state_file = base + ".MOR";
+    site.reply_file = reply_file_name(base);
+    site.read_state_file = formats::read_state_file_name(base);
+    site.listing_state_file = formats::listing_state_file_name(base);
     files.own_exactly({site.reply_file, site.read_state_file, site.listing_state_file});
     if (files.exists("", site.reply_file))
         files.remove(site.reply_file);

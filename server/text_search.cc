@@ -1,6 +1,7 @@
 #include "server/text_search.h"
 
 #include "common/text.h"
+#include "common/text_finder.h"
 #include "formats/index_file.h"
 #include "formats/index_line.h"
 #include "formats/read_state.h"
@@ -25,8 +26,12 @@ std::optional<float> text_search(const Site& site, Env& env, ReplyWriter& reply,
             continue;
         // The text that READ shows: up to the first Ctrl-Z, its last byte
         // included, so a word at the very end of a file without a final
-        // line end is found, and nothing after a Ctrl-Z is.
-        if (!contains(upper(text_before_eof(files.read_bytes(db.dir + name))), search))
+        // line end is found, and nothing after a Ctrl-Z is. Searched block
+        // by block, so that a text of any size costs one block of memory.
+        TextFinder finder(search);
+        auto in = files.open_input(db.dir + name);
+        for_each_block(*in, [&](std::string_view block) { return finder.feed(block); });
+        if (!finder.found())
             continue;
         ++found;
         if (!read_list)

@@ -11,7 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "door/banner.h"
-#include "support/site_dir.h"
+#include "support/site_builder.h"
+#include "support/site_runs.h"
 
 namespace quelvan::test {
 
@@ -33,12 +34,9 @@ inline const std::string door_site_config = crlf({
     "QUELVAN",
 });
 
-inline const std::string tech_section =
-    crlf({":TECH", "@ECHO OFF", "QUELVAN !TECH @%1 %2 %3 %4 %5 %6 %7 %8 %9", "EXIT"});
-inline const std::string wx_section =
-    crlf({":WX  ", "@ECHO OFF", "QUELVAN !WX   @%1 %2 %3 %4 %5 %6 %7 %8 %9", "EXIT"});
-inline const std::string weat_section =
-    crlf({":WEAT", "@ECHO OFF", "QUELVAN !WEAT @%1 %2 %3 %4 %5 %6 %7 %8 %9", "EXIT"});
+inline const std::string tech_section = server_section("TECH");
+inline const std::string wx_section = server_section("WX");
+inline const std::string weat_section = server_section("WEAT");
 inline const std::string news_section =
     crlf({":NEWS", "@ECHO OFF", "/USR/LOCAL/BIN/NEWSDOOR @%1 %2 %3 %4 %5 %6 %7 %8 %9",
           "EXIT"});
@@ -72,8 +70,7 @@ inline constexpr std::string_view site_title =
 class DoorSite {
   public:
     DoorSite() {
-        dir.write("VORLEN.CFG", door_site_config);
-        dir.mkdir("doors");
+        SiteBuilder().file("VORLEN.CFG", door_site_config).dir("doors").lay_out(dir);
     }
 
     RunResult run(std::string_view request) const {
@@ -91,7 +88,9 @@ class DoorSite {
     }
     void write_door_file(std::string_view content,
                          std::string_view name = "USER1") const {
-        dir.write("doors/" + std::string(name) + ".BAT", content);
+        SiteBuilder()
+            .file("doors/" + std::string(name) + ".BAT", std::string(content))
+            .lay_out(dir);
     }
 
     TempDir dir;

@@ -18,24 +18,6 @@
 namespace quelvan::test {
 namespace {
 
-// The file layer works in the current directory, like the programs.
-class InDirectory {
-  public:
-    explicit InDirectory(const std::string& path) {
-        char old[PATH_MAX];
-        if (getcwd(old, sizeof old) != nullptr)
-            old_ = old;
-        EXPECT_EQ(chdir(path.c_str()), 0);
-    }
-    ~InDirectory() {
-        if (!old_.empty() && chdir(old_.c_str()) != 0)
-            ADD_FAILURE() << "cannot go back";
-    }
-
-  private:
-    std::string old_;
-};
-
 struct Outcome {
     int status;
     bool fired;
@@ -45,7 +27,7 @@ struct Outcome {
 
 Outcome run_failing(const DoorSite& site, std::string_view request, long fail_at,
                     int errno_value) {
-    InDirectory here(site.dir.path());
+    ScopedCurrentDir here(site.dir.path());
     auto real = make_posix_file_system();
     fakes::FaultyFileSystem files(*real, fail_at, errno_value);
     RecordingConsole console;

@@ -8,13 +8,16 @@ namespace {
 
 class FaultyOutput : public OutputFile {
   public:
-    FaultyOutput(std::unique_ptr<OutputFile> inner, FaultyFileSystem& owner)
-        : inner_(std::move(inner)), owner_(owner) {}
+    FaultyOutput(std::unique_ptr<OutputFile> inner, FaultyFileSystem& owner, bool lost)
+        : inner_(std::move(inner)), owner_(owner), lost_(lost) {}
 
     void write(std::string_view bytes) override {
         if (failed_ != 0)
             throw ExecutionError(failed_);
-        guarded([&] { inner_->write(bytes); });
+        guarded([&] {
+            if (!lost_)
+                inner_->write(bytes);
+        });
     }
     void close() override {
         guarded([&] { inner_->close(); });
@@ -38,6 +41,7 @@ class FaultyOutput : public OutputFile {
 
     std::unique_ptr<OutputFile> inner_;
     FaultyFileSystem& owner_;
+    bool lost_;  // the contents never reach the disk; the rename does
     int failed_ = 0;
 };
 
@@ -75,6 +79,12 @@ std::string FaultyFileSystem::read_bytes(const std::string& path) {
     return FileSystemWrapper::read_bytes(path);
 }
 
+std::unique_ptr<InputFile> FaultyFileSystem::open_input(const std::string& path) {
+    last_opened_ = path;
+    step();
+    return FileSystemWrapper::open_input(path);
+}
+
 std::vector<std::string> FaultyFileSystem::read_lines(const std::string& path) {
     last_opened_ = path;
     step();
@@ -91,8 +101,9 @@ std::unique_ptr<OutputFile> FaultyFileSystem::open_output(const std::string& pat
                                                           WriteMode mode) {
     last_opened_ = path;
     step();
-    return std::make_unique<FaultyOutput>(FileSystemWrapper::open_output(path, mode),
-                                          *this);
+    return std::make_unique<FaultyOutput>(
+        FileSystemWrapper::open_output(path, mode), *this,
+        lose_unsynced_ && mode == WriteMode::ReplaceNoSync);
 }
 
 void FaultyFileSystem::remove(const std::string& path) {

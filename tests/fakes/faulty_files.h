@@ -23,12 +23,18 @@ class FaultyFileSystem : public FileSystemWrapper {
     std::vector<std::string> find(std::string_view prefix,
                                   std::string_view pattern) override;
     std::string read_bytes(const std::string& path) override;
+    std::unique_ptr<InputFile> open_input(const std::string& path) override;
     std::vector<std::string> read_lines(const std::string& path) override;
     std::string read_or_create(const std::string& path) override;
     std::unique_ptr<OutputFile> open_output(const std::string& path,
                                             WriteMode mode) override;
     void remove(const std::string& path) override;
     const std::string& last_opened() const override { return last_opened_; }
+
+    // From now on every replacement without fsync reaches the disk as the
+    // rename alone, its contents lost: a power cut before they were
+    // written out.
+    void lose_unsynced_contents() { lose_unsynced_ = true; }
 
     long operations() const { return count_; }
     bool fired() const { return fired_; }
@@ -42,6 +48,7 @@ class FaultyFileSystem : public FileSystemWrapper {
     bool sticky_;
     long count_ = 0;
     bool fired_ = false;
+    bool lose_unsynced_ = false;
     std::string last_opened_;
 };
 

@@ -47,7 +47,7 @@ class MemoryOutput : public OutputFile {
                  WriteMode mode, std::function<void()> replaced)
         : files_(files),
           path_(std::move(path)),
-          replace_(mode == WriteMode::Replace),
+          replace_(mode == WriteMode::Replace || mode == WriteMode::ReplaceNoSync),
           replaced_(std::move(replaced)) {
         if (mode == WriteMode::Truncate)
             files_[path_].clear();

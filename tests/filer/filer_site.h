@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/site_dir.h"
+#include "support/site_builder.h"
 
 namespace quelvan::test {
 
@@ -23,12 +23,10 @@ namespace quelvan::test {
 // content of the site.
 inline std::map<std::string, std::string> snapshot(const std::string& root) {
     std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        std::string name = entry.path().filename().string();
+    for (const auto& [name, bytes] : snapshot_of(root)) {
         bool lock = name.size() > 4 && name.compare(name.size() - 4, 4, ".LCK") == 0;
-        if (entry.is_regular_file() && !lock)
-            files[std::filesystem::relative(entry.path(), root).string()] =
-                slurp(entry.path().string());
+        if (name.back() != '/' && !lock)
+            files[name] = bytes;
     }
     return files;
 }
@@ -37,26 +35,22 @@ inline std::map<std::string, std::string> snapshot(const std::string& root) {
 // comma from column 8, the subject from column 23.
 inline std::string filed_line(std::string_view tag, std::string_view call,
                               std::string_view subject) {
-    std::string line = std::string(tag) + "   " + std::string(call) + ",";
-    line.resize(22, ' ');
-    return line + std::string(subject);
+    return index_line(tag, call, subject);
 }
 
 class FilerSite {
   public:
     explicit FilerSite(std::string_view tech_capacity = "1000",
                        std::string_view wx_capacity = "500") {
-        dir.write("QUELVAN.CFG",
-                  crlf({"GB7XYZ", "TEXT\\", "DOORS\\", "20", "NONE", "TECH TECH\\",
-                        std::string(tech_capacity), "WX   WX/", std::string(wx_capacity),
-                        "EOF", "JUNK JUNK\\", "1000"}));
-        dir.mkdir("tech");
-        dir.mkdir("wx");
-        dir.mkdir("text");
-        dir.mkdir("doors");
-        dir.write("doors/USER1.BAT",
-                  crlf({"@GOTO TECH", "TECH 1", ":TECH", "@ECHO OFF",
-                        "QUELVAN !TECH @%1 %2 %3 %4 %5 %6 %7 %8 %9", "EXIT"}));
+        SiteBuilder()
+            .quelvan_cfg({"GB7XYZ", "TEXT\\", "DOORS\\", "20", "NONE", "TECH TECH\\",
+                          std::string(tech_capacity), "WX   WX/",
+                          std::string(wx_capacity), "EOF", "JUNK JUNK\\", "1000"})
+            .dir("tech")
+            .dir("wx")
+            .dir("text")
+            .file("doors/USER1.BAT", door_file_text("TECH", {door_record("TECH")}))
+            .lay_out(dir);
     }
 
     RunResult dbfile(const std::vector<std::string>& args,

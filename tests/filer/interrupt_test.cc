@@ -18,21 +18,10 @@
 #include "filer/database.h"
 #include "filer/filer.h"
 #include "filer/filer_site.h"
+#include "support/site_runs.h"
 
 namespace quelvan::test {
 namespace {
-
-// The filer works in the current directory, the site directory.
-class InDirectory {
-  public:
-    explicit InDirectory(const std::string& dir) : old_(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir);
-    }
-    ~InDirectory() { std::filesystem::current_path(old_); }
-
-  private:
-    std::filesystem::path old_;
-};
 
 std::string tag(int number) {
     char text[8];
@@ -96,7 +85,7 @@ struct Outcome {
 // fails with a full disk (0: none fails).
 Outcome run_failing_at(const FilerSite& site, long fail_at,
                        const std::vector<std::string>& args, const std::string& input) {
-    InDirectory here(site.dir.path());
+    ScopedCurrentDir here(site.dir.path());
     auto posix = make_posix_file_system();
     fakes::FaultyFileSystem faulty(*posix, fail_at, ENOSPC);
     RecordingConsole console;
@@ -130,7 +119,7 @@ void expect_complete(const FilerSite& site,
             site.dir.read("tech/TECH" + std::to_string(number / 100) + ".IDX"));
         EXPECT_EQ(lines[number % 100], filed_line(tag(number), "N0NEW", new_subjects[i]));
     }
-    InDirectory here(site.dir.path());
+    ScopedCurrentDir here(site.dir.path());
     auto files = make_posix_file_system();
     filer::Target target;
     ASSERT_EQ(filer::open_database(*files, "TECH", target), "");

@@ -23,6 +23,18 @@ TEST(DatabaseFiles, NamesAreBuiltFromTheDirectoryTheNameAndTheNumber) {
     EXPECT_EQ(Database({"", "GEN"}).data_path(".042"), "GEN.042");
 }
 
+// A directory search's bare name is a data file of the database only with
+// the database's name and a well-formed tag.
+TEST(DatabaseFiles, DataFileNumbersOfBareNames) {
+    const Database db{"db/", "GEN"};
+    EXPECT_EQ(db.data_number("GEN.042"), 42);
+    EXPECT_EQ(db.data_number("GEN.000"), 0);
+    EXPECT_EQ(db.data_number(db.data_name(file_tag(999))), 999);
+    for (const char* other : {"GEN.42", "GEN.0420", "GEN.X42", "GENX.042", "TECH.042",
+                              "GEN0.IDX", "GE.0042", ""})
+        EXPECT_FALSE(db.data_number(other).has_value()) << other;
+}
+
 TEST(IndexLine, ShownLinesAndListEntries) {
     const struct {
         const char* line;

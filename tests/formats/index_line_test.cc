@@ -68,6 +68,22 @@ TEST(IndexLine, WellFormedTagsOnly) {
         EXPECT_FALSE(tag_number(bad).has_value()) << '"' << bad << '"';
 }
 
+// A number typed as a word names the tag of its last three digits; the
+// value of columns 2-4 is what the listings show and the banner names.
+TEST(IndexLine, TypedNumbersAndShownValues) {
+    const std::pair<const char*, const char*> typed[] = {{"7", ".007"},
+                                                         {"42", ".042"},
+                                                         {"457", ".457"},
+                                                         {"1234", ".234"},
+                                                         {"0042", ".042"}};
+    for (const auto& [word, tag] : typed)
+        EXPECT_EQ(typed_tag(word), tag) << word;
+    const std::pair<const char*, float> shown[] = {
+        {".042   N0CALL,", 42}, {".999", 999}, {".5", 5}, {".", 0}, {"", 0}, {"X1 2", 1}};
+    for (const auto& [line, value] : shown)
+        EXPECT_EQ(shown_value(line), value) << '"' << line << '"';
+}
+
 // The ring runs from 000 to the last file of the top block's hundred, the
 // top block read from the capacity line as the server reads it.
 TEST(IndexLine, LastFileOfTheRingForACapacityLine) {

@@ -17,34 +17,39 @@
 #include <string_view>
 #include <vector>
 
-#include "support/site_dir.h"
+#include "support/site_builder.h"
 
 namespace quelvan::test::host_site {
 
 // The site: one database TECH of four texts with its index file, a help
 // file, the no-door text and both configuration files. The directories on
 // disk are lower case while the configuration names them in upper case.
+inline SiteBuilder site_files() {
+    SiteBuilder site;
+    site.quelvan_cfg({"N0BBS", "HELP/", "DOORS/", "20", "73 de N0BBS", "TECH DB/TECH/",
+                      "1000", "EOF"})
+        .vorlen_cfg(
+            {"N0BBS", "doors\\", "TECH  Technical notes and antennas", "QUELVAN", "EOF"})
+        .dir("doors")
+        .file("help/KESOTECH.REP",
+              crlf({"TECH database help", "Enter WHAT word to search"}))
+        .file("VORLEN.TXT",
+              crlf({"No database door is open.", "Enter DOOR I to see them."}))
+        .index("db/tech/TECH", 0,
+               {".000   SYSOP,         About this database",
+                ".001   N0ABC,         Antenna tuner notes",
+                ".002   N0DEF,         Power supply repair",
+                ".003   N0ABC,         Dipole antenna for 40m"})
+        .file("db/tech/TECH.000", crlf({"About text"}))
+        .file("db/tech/TECH.001", crlf({"Tuner text", "second line"}))
+        .file("db/tech/TECH.002", crlf({"Power text"}))
+        .file("db/tech/TECH.003", crlf({"Dipole text"}))
+        .newest("TECH", "3");
+    return site;
+}
+
 inline void build(const TempDir& site) {
-    site.write("QUELVAN.CFG", crlf({"N0BBS", "HELP/", "DOORS/", "20", "73 de N0BBS",
-                                    "TECH DB/TECH/", "1000", "EOF"}));
-    site.write("VORLEN.CFG",
-               crlf({"N0BBS", "doors\\", "TECH  Technical notes and antennas", "QUELVAN",
-                     "EOF"}));
-    site.mkdir("doors");
-    site.write("help/KESOTECH.REP",
-               crlf({"TECH database help", "Enter WHAT word to search"}));
-    site.write("VORLEN.TXT",
-               crlf({"No database door is open.", "Enter DOOR I to see them."}));
-    site.write("db/tech/TECH0.IDX",
-               crlf({".000   SYSOP,         About this database",
-                     ".001   N0ABC,         Antenna tuner notes",
-                     ".002   N0DEF,         Power supply repair",
-                     ".003   N0ABC,         Dipole antenna for 40m"}));
-    site.write("db/tech/TECH.000", crlf({"About text"}));
-    site.write("db/tech/TECH.001", crlf({"Tuner text", "second line"}));
-    site.write("db/tech/TECH.002", crlf({"Power text"}));
-    site.write("db/tech/TECH.003", crlf({"Dipole text"}));
-    site.write("LASTTECH", crlf({"3"}));
+    site_files().lay_out(site);
 }
 
 // Replies as the programs write them for this site, without line ends.

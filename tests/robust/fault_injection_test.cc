@@ -72,9 +72,8 @@ Contents state_of(const std::string& dir) {
 }
 
 int run_here(const std::string& dir, const Command& command, FileSystem& files) {
-    InDirectory here(dir);
-    RecordingConsole console;
-    return run_in_process(command.program, command.request, files, console);
+    ScopedCurrentDir here(dir);
+    return run_in_process(program_named(command.program), command.request, files).status;
 }
 
 int run_clean(const std::string& dir, const Command& command) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/lines.h"
 #include "common/posix_files.h"
 #include "common/text.h"
 #include "robust_site.h"
@@ -65,8 +66,18 @@ void expect_contains(const std::string& text, std::string_view part) {
         << "missing: " << std::string(part.substr(0, 200));
 }
 
+// The door file's lines as written, split at CR LF here so that a line
+// longer than the programs read stays whole for the check.
 std::vector<std::string> door_lines(const RobustSite& site, const std::string& name) {
-    return FileSystem::split_lines(site.read("doors/" + name + ".BAT"));
+    const std::string text = site.read("doors/" + name + ".BAT");
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos;
+         start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
 }
 
 const std::string kTechSection =
@@ -208,27 +219,29 @@ std::vector<HostileCase> cases() {
                      EXPECT_EQ(reply, crlf({"How to use TECH", "", "TECH Enjoy"}));
                  }});
 
-    // Configuration files with 1 MB lines, or without any line end.
-    c.push_back({"QUELVAN.CFG site name of 1 MB", "quelvan", "!TECH @U <U> *WHAT ANTENNA",
-                 [](const RobustSite& site) {
-                     site.write("QUELVAN.CFG",
-                                crlf({repeat('S', k1M), "text/", "doors/", "20", "Enjoy",
-                                      "TECH db/", "1000", "EOF"}));
-                 },
-                 0, 0, "U.OUT",
-                 [](const RobustSite&, const std::string& reply) {
-                     expect_contains(reply, " data at " + repeat('S', k1M) + " on ");
-                 }});
+    // Configuration files with 1 MB lines, or without any line end. A line
+    // longer than kLongestLine is read as its first kLongestLine bytes.
     c.push_back(
-        {"QUELVAN.CFG tail line of 1 MB", "quelvan", "!TECH @U <U> *HELP",
+        {"QUELVAN.CFG site name of 1 MB", "quelvan", "!TECH @U <U> *WHAT ANTENNA",
          [](const RobustSite& site) {
-             site.write("QUELVAN.CFG", crlf({"Robust BBS", "text/", "doors/", "20",
-                                             repeat('t', k1M), "TECH db/", "1000"}));
+             site.write("QUELVAN.CFG", crlf({repeat('S', k1M), "text/", "doors/", "20",
+                                             "Enjoy", "TECH db/", "1000", "EOF"}));
          },
          0, 0, "U.OUT",
          [](const RobustSite&, const std::string& reply) {
-             EXPECT_EQ(reply, crlf({"How to use TECH", "", "TECH " + repeat('t', k1M)}));
+             expect_contains(reply, " data at " + repeat('S', kLongestLine) + " on ");
          }});
+    c.push_back({"QUELVAN.CFG tail line of 1 MB", "quelvan", "!TECH @U <U> *HELP",
+                 [](const RobustSite& site) {
+                     site.write("QUELVAN.CFG",
+                                crlf({"Robust BBS", "text/", "doors/", "20",
+                                      repeat('t', k1M), "TECH db/", "1000"}));
+                 },
+                 0, 0, "U.OUT",
+                 [](const RobustSite&, const std::string& reply) {
+                     EXPECT_EQ(reply, crlf({"How to use TECH", "",
+                                            "TECH " + repeat('t', kLongestLine)}));
+                 }});
     c.push_back({"QUELVAN.CFG without line ends", "quelvan", "!TECH @U <U> *HELP",
                  [](const RobustSite& site) {
                      site.write("QUELVAN.CFG", "Robust BBS " + repeat('x', k1M));
@@ -242,7 +255,7 @@ std::vector<HostileCase> cases() {
                  0, 0, "U.OUT",
                  [](const RobustSite&, const std::string& reply) {
                      EXPECT_EQ(reply.rfind("Vorlen configuration for the " +
-                                               repeat('B', k1M) + " BBS:\r\n",
+                                               repeat('B', kLongestLine) + " BBS:\r\n",
                                            0),
                                0u);
                  }});
@@ -257,7 +270,7 @@ std::vector<HostileCase> cases() {
                      auto lines = door_lines(site, "U");
                      ASSERT_GE(lines.size(), 3u);
                      EXPECT_EQ(lines[lines.size() - 2],
-                               "QUELVAN " + repeat('L', k1M) +
+                               "QUELVAN " + repeat('L', kLongestLine - 8) +
                                    " !WX @%1 %2 %3 %4 %5 %6 %7 %8 %9");
                  }});
     c.push_back({"VORLEN.CFG without line ends", "vorlen", "@U <U> *INFO",
@@ -267,14 +280,15 @@ std::vector<HostileCase> cases() {
                  1, 62});
 
     // Index files with a 1 MB line, or without line ends.
-    c.push_back({"index line of 1 MB", "quelvan", "!TECH @U <U> *WHAT ZEBRA",
+    c.push_back({"index line of 1 MB", "quelvan", "!TECH @U <U> *WHAT ZZZ",
                  [](const RobustSite& site) {
                      site.write("db/TECH0.IDX", crlf({".000   N0CALL,        " +
                                                       repeat('z', k1M) + " zebra"}));
                  },
                  0, 0, "U.OUT",
                  [](const RobustSite&, const std::string& reply) {
-                     expect_contains(reply, "0      N0CALL,        " + repeat('z', k1M));
+                     expect_contains(reply, "0      N0CALL,        " +
+                                                repeat('z', kLongestLine - 22) + "\r\n");
                  }});
     c.push_back({"index line of 1 MB in a listing", "quelvan", "!TECH @U <U> *LIST 100",
                  [](const RobustSite& site) {
@@ -283,7 +297,8 @@ std::vector<HostileCase> cases() {
                  },
                  0, 0, "U.OUT",
                  [](const RobustSite&, const std::string& reply) {
-                     expect_contains(reply, "0      N0CALL,        " + repeat('z', k1M));
+                     expect_contains(reply, "0      N0CALL,        " +
+                                                repeat('z', kLongestLine - 22) + "\r\n");
                  }});
     c.push_back({"index file without line ends", "quelvan", "!TECH @U <U> *WHAT ANTENNA",
                  [](const RobustSite& site) {
@@ -317,7 +332,7 @@ std::vector<HostileCase> cases() {
          [big_record](const RobustSite& site, const std::string&) {
              auto lines = door_lines(site, "U");
              ASSERT_GE(lines.size(), 3u);
-             EXPECT_EQ(lines[1], big_record);
+             EXPECT_EQ(lines[1], big_record.substr(0, kLongestLine));
              EXPECT_EQ(lines[2], "WX   1");
          }});
     c.push_back(
@@ -329,7 +344,8 @@ std::vector<HostileCase> cases() {
          [](const RobustSite& site, const std::string&) {
              auto lines = door_lines(site, "U");
              ASSERT_GE(lines.size(), 2u);
-             EXPECT_EQ(lines[1], "TECH 4    .119   N9CALL," + repeat('W', k1M));
+             EXPECT_EQ(lines[1],
+                       "TECH 4    .119   N9CALL," + repeat('W', kLongestLine - 24));
          }});
     c.push_back({"door file without line ends", "vorlen", "@U <U> *GOTO TECH",
                  [](const RobustSite& site) {
@@ -388,11 +404,12 @@ TEST(HostileInput, EveryCaseEndsCleanlyInsideTheSite) {
         int status;
         std::string output;
         if (hostile.runner == Runner::InProcess) {
-            InDirectory here(site.dir());
+            ScopedCurrentDir here(site.dir());
             auto files = make_posix_file_system();
-            RecordingConsole console;
-            status = run_in_process(hostile.program, hostile.request, *files, console);
-            for (const auto& line : console.lines)
+            InProcessRun run =
+                run_in_process(program_named(hostile.program), hostile.request, *files);
+            status = run.status;
+            for (const auto& line : run.console)
                 output += line + "\n";
         } else {
             RunResult result = run_request(hostile.program, hostile.request, site.dir());

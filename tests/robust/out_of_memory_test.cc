@@ -1,6 +1,7 @@
-// Running out of memory on a huge index file: the ERROR.LOG record names
-// the index file, also when the listing has updated the door file after
-// reading it. The memory limit is set for the program alone, by prlimit.
+// A huge index line costs no more memory than the longest line kept: under
+// address-space limits far below the line's size (set for the program
+// alone, by prlimit), LIST reads past it and ends as usual, where it once
+// ran out of memory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -36,15 +37,14 @@ void make_huge_index(const RobustSite& site) {
     ::close(fd);
 }
 
-TEST(OutOfMemory, NamesTheIndexFileBeingRead) {
+TEST(OutOfMemory, AHugeIndexLineIsReadWithinASmallLimit) {
 #ifdef QUELVAN_ASAN
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit gives";
 #endif
     if (::access("/usr/bin/prlimit", X_OK) != 0)
         GTEST_SKIP() << "prlimit is not installed";
-    // Address space for the run: too little to read the huge line, and
-    // enough to read it but not to list it once the door file is updated.
-    for (const char* limit : {"--as=1500000000", "--as=2200000000"}) {
+    // Address space for the run: far too little to hold the huge line.
+    for (const char* limit : {"--as=100000000", "--as=1500000000"}) {
         SCOPED_TRACE(limit);
         RobustSite site;
         ASSERT_EQ(site.vorlen("@N0CALL <N0CALL> *GOTO TECH").status, 0);
@@ -53,10 +53,8 @@ TEST(OutOfMemory, NamesTheIndexFileBeingRead) {
             "/usr/bin/prlimit",
             {limit, program_path("quelvan"), "!TECH @N0CALL <N0CALL> *LIST 2"},
             site.dir());
-        EXPECT_EQ(run.status, 1) << run.err;
-        EXPECT_EQ(site.read("ERROR.LOG"),
-                  crlf({"*** Quelvan *** Execution error # 7", "Out of memory",
-                        "Last file opened DB/TECH1.IDX", std::string(66, '-')}));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_FALSE(site.exists("ERROR.LOG"));
     }
 }
 

@@ -16,12 +16,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "common/clock.h"
-#include "common/console.h"
-#include "common/files.h"
-#include "door/door_manager.h"
-#include "server/server.h"
-#include "support/site_dir.h"
+#include "support/site_builder.h"
+#include "support/site_runs.h"
 
 namespace quelvan::test {
 
@@ -59,58 +55,27 @@ inline std::vector<int> robust_file_numbers() {
     return numbers;
 }
 
-// The file layer works in the current directory, like the programs; this
-// makes `path` the current directory for the object's life.
-class InDirectory {
-  public:
-    explicit InDirectory(const std::string& path) {
-        char old[4096];
-        if (::getcwd(old, sizeof old) != nullptr)
-            old_ = old;
-        EXPECT_EQ(::chdir(path.c_str()), 0) << path;
-    }
-    ~InDirectory() {
-        if (!old_.empty() && ::chdir(old_.c_str()) != 0)
-            ADD_FAILURE() << "cannot go back to " << old_;
-    }
-    InDirectory(const InDirectory&) = delete;
-    InDirectory& operator=(const InDirectory&) = delete;
-
-  private:
-    std::string old_;
-};
-
-// One run of a program's library in this process, on any file system:
-// request lines that no argument vector can carry (a NUL byte), and runs
-// whose file operations fail on purpose.
-inline int run_in_process(std::string_view program, std::string_view tail,
-                          FileSystem& files, Console& console) {
-    FixedClock clock(LocalTime{2024, 5, 17, 14, 3, 9});
-    Env env{files, clock, console};
-    if (program == "vorlen")
-        return door::run_door_manager(tail, env);
-    return server::run_server(tail, env);
-}
-
 class RobustSite {
   public:
     RobustSite() {
-        outer.write("SECRET.TXT", std::string(kOutsideSecret) + "\r\n");
-        outer.write("site/QUELVAN.CFG", kQuelvanCfg);
-        outer.write("site/VORLEN.CFG", kVorlenCfg);
-        outer.write("site/text/KESOTECH.REP", crlf({"How to use TECH"}));
-        outer.write("site/VORLEN.REP", crlf({"How to use the doors"}));
-        outer.mkdir("site/doors");
+        SiteBuilder()
+            .file("SECRET.TXT", std::string(kOutsideSecret) + "\r\n")
+            .lay_out(outer);
+        SiteBuilder site;
+        site.file("QUELVAN.CFG", kQuelvanCfg)
+            .file("VORLEN.CFG", kVorlenCfg)
+            .file("text/KESOTECH.REP", crlf({"How to use TECH"}))
+            .file("VORLEN.REP", crlf({"How to use the doors"}))
+            .dir("doors");
         std::vector<std::string> low, high;
         for (int n : robust_file_numbers()) {
             (n < 100 ? low : high).push_back(robust_index_line(n));
             char name[32];
-            std::snprintf(name, sizeof name, "site/db/TECH.%03d", n);
-            outer.write(name, robust_data_text(n));
+            std::snprintf(name, sizeof name, "db/TECH.%03d", n);
+            site.file(name, robust_data_text(n));
         }
-        outer.write("site/db/TECH0.IDX", crlf(low));
-        outer.write("site/db/TECH1.IDX", crlf(high));
-        outer.write("site/LASTTECH", crlf({"119"}));
+        site.index("db/TECH", 0, low).index("db/TECH", 1, high).newest("TECH", "119");
+        site.lay_out(outer, "site");
     }
 
     std::string dir() const { return outer.file("site"); }

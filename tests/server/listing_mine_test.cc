@@ -7,7 +7,7 @@
 // looked for without regard to case, so 455 matches "ANTENNA" too.
 #include <gtest/gtest.h>
 
-#include "fixtures/listing/listing_site.h"
+#include "server/listing_site.h"
 
 namespace quelvan::test {
 namespace {

@@ -5,7 +5,7 @@
 // state and door files are compared.
 #include <gtest/gtest.h>
 
-#include "fixtures/listing/listing_site.h"
+#include "server/listing_site.h"
 
 namespace quelvan::test {
 namespace {

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "common/posix_files.h"
-#include "fixtures/listing/listing_site.h"
 #include "formats/door_file.h"
 #include "formats/index_file.h"
 #include "formats/listing_state.h"
 #include "formats/newest_number.h"
 #include "server/listing_rules.h"
+#include "server/listing_site.h"
 
 namespace quelvan::server {
 namespace {
@@ -93,7 +93,7 @@ class StateFile : public ::testing::Test {
         return formats::load_listing_state(*files, "USER1.MOR", "USER1", "TECH");
     }
     test::TempDir dir;
-    test::CurrentDir here{dir.path()};
+    test::ScopedCurrentDir here{dir.path()};
     std::unique_ptr<FileSystem> files = make_posix_file_system();
 };
 

@@ -11,7 +11,7 @@
 #include "common/posix_files.h"
 #include "fakes/faulty_files.h"
 #include "common/request_line.h"
-#include "fixtures/listing/listing_site.h"
+#include "server/listing_site.h"
 #include "server/listing.h"
 
 namespace quelvan::server {
@@ -50,7 +50,7 @@ long list_with_fault(long failing) {
     on_disk.dir.write("USER1.NXT", old_list);
     on_disk.dir.write("USER1.MOR", old_state);
 
-    test::CurrentDir here(on_disk.dir.path());
+    test::ScopedCurrentDir here(on_disk.dir.path());
     auto real = make_posix_file_system();
     fakes::FaultyFileSystem faulty(*real, failing, ENOSPC);
     FixedClock clock({});
@@ -95,7 +95,7 @@ TEST(ListingTrap, AnEmptyNewestNumberFileIsARunTimeError) {
     test::ListingSite files_on_disk;
     files_on_disk.write_index(4, 58);
     files_on_disk.dir.write("LASTTECH", "");
-    test::CurrentDir here(files_on_disk.dir.path());
+    test::ScopedCurrentDir here(files_on_disk.dir.path());
     auto files = make_posix_file_system();
     FixedClock clock({});
     RecordingConsole console;

@@ -4,7 +4,7 @@
 // listing state files, and door files whose batch lines look like records.
 #include <gtest/gtest.h>
 
-#include "fixtures/listing/listing_site.h"
+#include "server/listing_site.h"
 
 namespace quelvan::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/reply.h"
-#include "fixtures/search/routine_site.h"
+#include "server/routine_site.h"
 #include "server/read.h"
 
 namespace quelvan::test::search {

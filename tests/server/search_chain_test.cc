@@ -3,7 +3,7 @@
 // left. The reply and the read state file are checked after every step.
 #include <gtest/gtest.h>
 
-#include "fixtures/search/search_site.h"
+#include "server/search_site.h"
 
 namespace quelvan::test::search {
 namespace {

@@ -3,7 +3,7 @@
 // compared whole.
 #include <gtest/gtest.h>
 
-#include "fixtures/search/search_site.h"
+#include "server/search_site.h"
 
 namespace quelvan::test::search {
 namespace {

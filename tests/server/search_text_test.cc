@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "fixtures/search/search_site.h"
+#include "server/search_site.h"
 
 namespace quelvan::test::search {
 namespace {

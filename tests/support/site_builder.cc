@@ -1,0 +1,145 @@
+#include "support/site_builder.h"
+
+#include <filesystem>
+
+namespace quelvan::test {
+
+namespace fs = std::filesystem;
+
+std::string lines_text(const std::vector<std::string>& lines) {
+    return crlf(lines);
+}
+
+std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+std::string index_line(std::string_view tag, std::string_view call,
+                       std::string_view subject) {
+    std::string line = std::string(tag) + "   " + std::string(call) + ",";
+    if (line.size() < 22)
+        line.resize(22, ' ');
+    return line + std::string(subject);
+}
+
+std::string door_record(std::string_view key, std::string_view count,
+                        std::string_view last_file, std::string_view search) {
+    std::string line(key);
+    line.resize(5, ' ');
+    line += count;
+    if (!last_file.empty() || !search.empty()) {
+        line.resize(10, ' ');
+        line += last_file;
+    }
+    if (!search.empty()) {
+        line.resize(24, ' ');
+        line += search;
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
+}
+
+std::string server_section(std::string_view key) {
+    std::string padded(key);
+    if (padded.size() < 4)
+        padded.resize(4, ' ');
+    return crlf({":" + padded, "@ECHO OFF",
+                 "QUELVAN !" + padded + " @%1 %2 %3 %4 %5 %6 %7 %8 %9", "EXIT"});
+}
+
+std::string door_file_text(std::string_view key,
+                           const std::vector<std::string>& records) {
+    return crlf(join({{"@GOTO " + std::string(key)}, records})) + server_section(key);
+}
+
+std::string read_state_text(std::string_view owner, std::string_view db,
+                            const std::vector<std::string>& entries) {
+    return crlf(join({{std::string(owner), std::string(db)}, entries}));
+}
+
+std::string listing_state_text(std::string_view owner, std::string_view db,
+                               const std::vector<std::string>& lines) {
+    return crlf(join({{std::string(owner), std::string(db)}, lines}));
+}
+
+SiteBuilder& SiteBuilder::file(std::string path, std::string bytes) {
+    files_[std::move(path)] = std::move(bytes);
+    return *this;
+}
+
+SiteBuilder& SiteBuilder::dir(std::string path) {
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    files_[std::move(path)] = "";
+    return *this;
+}
+
+SiteBuilder& SiteBuilder::without(const std::string& path) {
+    files_.erase(path);
+    files_.erase(path + "/");
+    return *this;
+}
+
+SiteBuilder& SiteBuilder::quelvan_cfg(const std::vector<std::string>& lines) {
+    return file("QUELVAN.CFG", crlf(lines));
+}
+
+SiteBuilder& SiteBuilder::vorlen_cfg(const std::vector<std::string>& lines) {
+    return file("VORLEN.CFG", crlf(lines));
+}
+
+SiteBuilder& SiteBuilder::door_file(std::string_view door_dir, std::string_view user,
+                                    const std::vector<std::string>& lines) {
+    return file(std::string(door_dir) + std::string(user) + ".BAT", crlf(lines));
+}
+
+SiteBuilder& SiteBuilder::index(std::string_view base, int digit,
+                                const std::vector<std::string>& lines) {
+    return file(std::string(base) + std::to_string(digit) + ".IDX", crlf(lines));
+}
+
+SiteBuilder& SiteBuilder::newest(std::string_view db, std::string_view first_line) {
+    return file("LAST" + std::string(db), std::string(first_line) + "\r\n");
+}
+
+SiteBuilder& SiteBuilder::read_state(std::string_view user, std::string_view owner,
+                                     std::string_view db,
+                                     const std::vector<std::string>& entries) {
+    return file(std::string(user) + ".NXT", read_state_text(owner, db, entries));
+}
+
+SiteBuilder& SiteBuilder::listing_state(std::string_view user, std::string_view owner,
+                                        std::string_view db,
+                                        const std::vector<std::string>& lines) {
+    return file(std::string(user) + ".MOR", listing_state_text(owner, db, lines));
+}
+
+void SiteBuilder::lay_out(const TempDir& root, std::string_view under) const {
+    std::string prefix(under);
+    if (!prefix.empty() && prefix.back() != '/')
+        prefix += '/';
+    for (const auto& [path, bytes] : files_) {
+        if (!path.empty() && path.back() == '/')
+            root.mkdir(prefix + path);
+        else
+            root.write(prefix + path, bytes);
+    }
+}
+
+FileMap snapshot_of(const std::string& root) {
+    FileMap files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        std::string name = fs::relative(entry.path(), root).string();
+        if (entry.is_regular_file())
+            files[name] = slurp(entry.path().string());
+        else if (entry.is_directory() && fs::is_empty(entry.path()))
+            files[name + "/"] = "";
+    }
+    return files;
+}
+
+}  // namespace quelvan::test

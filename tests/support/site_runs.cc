@@ -1,0 +1,90 @@
+#include "support/site_runs.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "common/env.h"
+#include "door/door_manager.h"
+#include "server/server.h"
+
+namespace quelvan::test {
+
+Program program_named(std::string_view name) {
+    if (name == "vorlen")
+        return Program::vorlen;
+    if (name != "quelvan")
+        ADD_FAILURE() << "no in-process entry point for " << name;
+    return Program::quelvan;
+}
+
+InProcessRun run_in_process(Program program, std::string_view tail, FileSystem& files,
+                            LocalTime at) {
+    FixedClock clock(at);
+    RecordingConsole console;
+    Env env{files, clock, console};
+    InProcessRun run;
+    run.status = program == Program::vorlen ? door::run_door_manager(tail, env)
+                                            : server::run_server(tail, env);
+    run.console = console.lines;
+    run.bells = console.bells;
+    return run;
+}
+
+ScopedCurrentDir::ScopedCurrentDir(const std::string& dir) {
+    char* here = ::getcwd(nullptr, 0);
+    if (here != nullptr) {
+        old_ = here;
+        std::free(here);
+    }
+    if (::chdir(dir.c_str()) != 0)
+        ADD_FAILURE() << "cannot enter " << dir;
+}
+
+ScopedCurrentDir::~ScopedCurrentDir() {
+    if (!old_.empty() && ::chdir(old_.c_str()) != 0)
+        ADD_FAILURE() << "cannot go back to " << old_;
+}
+
+InProcessSite::InProcessSite(const SiteBuilder& site) {
+    for (const auto& [path, bytes] : site.files()) {
+        if (!path.empty() && path.back() == '/')
+            files_.dirs.insert(path.substr(0, path.size() - 1));
+        else
+            files_.files[path] = bytes;
+    }
+}
+
+InProcessRun InProcessSite::run(Program program, std::string_view tail, LocalTime at) {
+    return run_in_process(program, tail, files_, at);
+}
+
+std::optional<std::string> InProcessSite::read(std::string_view path) const {
+    auto found = files_.files.find(std::string(path));
+    if (found == files_.files.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void InProcessSite::write(std::string_view path, std::string_view bytes) {
+    files_.files[std::string(path)] = std::string(bytes);
+}
+
+void InProcessSite::remove(std::string_view path) {
+    files_.files.erase(std::string(path));
+}
+
+FileMap InProcessSite::files() const {
+    FileMap all(files_.files.begin(), files_.files.end());
+    for (const auto& dir : files_.dirs) {
+        bool holds = false;
+        for (const auto& [path, bytes] : files_.files)
+            holds = holds || path.rfind(dir + "/", 0) == 0;
+        if (!holds)
+            all[dir + "/"] = "";
+    }
+    return all;
+}
+
+}  // namespace quelvan::test

@@ -1,0 +1,95 @@
+// The two ways tests run a program on a site:
+//  - in this process, through the server's and the door manager's entry
+//    points, on a file system the test hands in, with a fixed clock and a
+//    recording console (run_in_process, InProcessSite);
+//  - as a real process of the built program (run_request and run_program
+//    in site_dir.h, DiskSite), for what only a real run shows: the exit
+//    status of a whole program, the names files get on disk, ERROR.LOG and
+//    runs one after the other.
+// A change to an entry point's signature touches run_in_process only.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/console.h"
+#include "common/files.h"
+#include "fakes/memory_files.h"
+#include "support/site_builder.h"
+#include "support/site_dir.h"
+
+namespace quelvan::test {
+
+// The clock of every in-process run unless a test sets another.
+inline constexpr LocalTime kTestTime{2024, 5, 17, 14, 3, 9};
+
+enum class Program { quelvan, vorlen };
+
+// "quelvan" or "vorlen".
+Program program_named(std::string_view name);
+
+struct InProcessRun {
+    int status = -1;
+    std::vector<std::string> console;  // the lines the sysop's console got
+    int bells = 0;
+};
+
+// One run of `program` on `tail` (the request line), its files reached
+// through `files` from the current directory.
+InProcessRun run_in_process(Program program, std::string_view tail, FileSystem& files,
+                            LocalTime at = kTestTime);
+
+// Makes `dir` the current directory for the life of the object: the
+// programs reach the site's files by names relative to it.
+class ScopedCurrentDir {
+  public:
+    explicit ScopedCurrentDir(const std::string& dir);
+    ~ScopedCurrentDir();
+    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
+    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
+
+  private:
+    std::string old_;
+};
+
+// A site run in this process, its files held in memory with the DOS name
+// rules of the real file layer.
+class InProcessSite {
+  public:
+    explicit InProcessSite(const SiteBuilder& site);
+
+    InProcessRun run(Program program, std::string_view tail, LocalTime at = kTestTime);
+    InProcessRun quelvan(std::string_view tail) { return run(Program::quelvan, tail); }
+    InProcessRun vorlen(std::string_view tail) { return run(Program::vorlen, tail); }
+
+    // A file's bytes, or nothing when it is missing.
+    std::optional<std::string> read(std::string_view path) const;
+    bool exists(std::string_view path) const { return read(path).has_value(); }
+    void write(std::string_view path, std::string_view bytes);
+    void remove(std::string_view path);
+    // Every file, and every directory that holds no file as "name/".
+    FileMap files() const;
+    fakes::MemoryFiles& file_system() { return files_; }
+
+  private:
+    fakes::MemoryFiles files_;
+};
+
+// A site for runs of the built programs.
+class DiskSite {
+  public:
+    explicit DiskSite(const SiteBuilder& site) { site.lay_out(dir); }
+
+    RunResult run(std::string_view program, std::string_view request) const {
+        return run_request(program, request, dir.path());
+    }
+    FileMap files() const { return snapshot_of(dir.path()); }
+
+    TempDir dir;
+};
+
+}  // namespace quelvan::test
