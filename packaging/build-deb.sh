@@ -32,8 +32,12 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 
+# Debian wants programs linked against the shared C library (security
+# updates of libc reach them), so the package leaves out the fully static
+# link of a source build; the C++ runtime stays linked in.
 echo "-- building the programs (Release, no tests) in $build/cmake"
 cmake -S "$top" -B "$build/cmake" -DCMAKE_BUILD_TYPE=Release -DQUELVAN_BUILD_TESTS=OFF \
+    -DQUELVAN_FULLY_STATIC=OFF \
     -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_CXX_FLAGS="$cxxflags" \
     -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
 cmake --build "$build/cmake" -j "$jobs" >/dev/null
