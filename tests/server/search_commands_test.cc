@@ -150,12 +150,14 @@ void check(const SearchCase& c) {
     if (c.state)
         site.state(*c.state);
     ASSERT_EQ(site.run(c.command), 0);
-    if (c.reply != kUnchecked)
+    if (c.reply != kUnchecked) {
         EXPECT_EQ(site.reply(), c.reply);
-    if (c.read_list == kMissing)
+    }
+    if (c.read_list == kMissing) {
         EXPECT_FALSE(site.has("U1.NXT"));
-    else if (c.read_list != kUnchecked)
+    } else if (c.read_list != kUnchecked) {
         EXPECT_EQ(site.nxt(), c.read_list);
+    }
 }
 
 std::string case_name(const ::testing::TestParamInfo<SearchCase>& info) {
@@ -350,7 +352,7 @@ class TextSite : public Site {
   public:
     using Site::Site;
     void data(int number, const std::string& content) {
-        char tag[8];
+        char tag[16];
         std::snprintf(tag, sizeof tag, ".%03d", number);
         file(std::string("DB/TECH") + tag, content);
     }
@@ -433,7 +435,7 @@ TEST(FindInTexts, FractionalMaximumInTheWarning) {
     std::vector<std::string> entries;
     std::vector<std::string> want;
     for (int i = 1; i <= 7; ++i) {
-        char tag[8];
+        char tag[16];
         std::snprintf(tag, sizeof tag, ".%03d", i);
         index.push_back(std::string(tag) + " X,");
         entries.push_back(tag);
@@ -491,7 +493,7 @@ TEST_P(FindWarning, EveryMatchIsShownAndTheWarningFromTheMaximumOn) {
     std::vector<std::string> entries;
     std::vector<std::string> want;
     for (int i = 1; i <= c.matches; ++i) {
-        char tag[8];
+        char tag[16];
         std::snprintf(tag, sizeof tag, ".%03d", i);
         index.push_back(std::string(tag) + " X, subject");
         entries.push_back(tag);
@@ -529,7 +531,7 @@ TEST(FindInTexts, WarningUsesTheLowerCaseDatabaseTagOfALongName) {
     std::vector<std::string> entries;
     std::vector<std::string> index;
     for (int i = 1; i <= 5; ++i) {
-        char tag[8];
+        char tag[16];
         std::snprintf(tag, sizeof tag, ".%03d", i);
         entries.push_back(tag);
         index.push_back(std::string(tag) + " X, s");
@@ -563,7 +565,7 @@ TEST(FindInTexts, OnlyTheFirstHundredEntriesAreSearched) {
     std::vector<std::string> entries;
     std::vector<std::string> want;
     for (int i = 1; i <= 150; ++i) {
-        char tag[8];
+        char tag[16];
         std::snprintf(tag, sizeof tag, ".%03d", i);
         (i < 100 ? index0 : index1).push_back(std::string(tag) + " X,");
         entries.push_back(tag);
@@ -592,7 +594,7 @@ TEST(FindInTexts, HundredCountsEntriesNotLines) {
     std::vector<std::string> index0;
     std::vector<std::string> index1;
     for (int i = 1; i <= 101; ++i) {
-        char tag[8];
+        char tag[16];
         std::snprintf(tag, sizeof tag, ".%03d", i);
         lines.push_back("junk");
         lines.push_back(tag);
