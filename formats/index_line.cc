@@ -85,4 +85,17 @@ std::string_view subject_part(std::string_view line) {
     return comma == 0 ? line : line.substr(comma - 1);
 }
 
+LineMatch subject_match(std::string_view line, std::string_view search) {
+    if (line.empty())
+        return LineMatch::No;
+    if (first_comma(line) == 0)
+        return LineMatch::BadFormat;
+    return contains(upper(subject_part(line)), upper(search)) ? LineMatch::Yes
+                                                              : LineMatch::No;
+}
+
+bool from_match(std::string_view line, std::string_view search) {
+    return contains(from_part(line), upper(search) + ",");
+}
+
 }  // namespace quelvan::formats

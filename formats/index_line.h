@@ -65,4 +65,18 @@ std::string_view from_part(std::string_view line);
 // From the first comma to the end (the whole line without a comma).
 std::string_view subject_part(std::string_view line);
 
+// How a subject search (WHAT) and a sender search (FROM) read one index
+// line, for the server and the web view alike.
+enum class LineMatch { No, Yes, BadFormat };
+
+// The subject part (from the first comma on), upper-cased, holds the
+// upper-cased search string. An empty line never matches; a line without a
+// comma is not an index line the subject search can read.
+LineMatch subject_match(std::string_view line, std::string_view search);
+
+// The From part as written (up to and including the first comma) holds the
+// upper-cased search string directly followed by a comma, so the call sign
+// has to stand right before the comma.
+bool from_match(std::string_view line, std::string_view search);
+
 }  // namespace quelvan::formats

@@ -13,17 +13,4 @@ std::string search_string(const Site& site) {
     return std::string(trim_left(search));
 }
 
-LineMatch subject_match(std::string_view line, std::string_view search) {
-    if (line.empty())
-        return LineMatch::No;
-    if (formats::first_comma(line) == 0)
-        return LineMatch::BadFormat;
-    return contains(upper(formats::subject_part(line)), upper(search)) ? LineMatch::Yes
-                                                                       : LineMatch::No;
-}
-
-bool from_match(std::string_view line, std::string_view search) {
-    return contains(formats::from_part(line), upper(search) + ",");
-}
-
 }  // namespace quelvan::server

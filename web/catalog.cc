@@ -4,6 +4,7 @@
 
 #include "common/files.h"
 #include "common/text.h"
+#include "formats/index_line.h"
 
 namespace quelvan::web {
 
@@ -78,7 +79,8 @@ ResultPage index_search(Catalog& catalog, std::string_view search, bool by_sende
     PageCollector collect(start, size);
     catalog.each_entry([&](const Entry& e) {
         bool match =
-            by_sender ? from_matches(e.line, wanted) : subject_matches(e.line, wanted);
+            by_sender ? formats::from_match(e.line, wanted)
+                      : formats::subject_match(e.line, wanted) == formats::LineMatch::Yes;
         return !match || collect.add(e);
     });
     return collect.page;

@@ -134,15 +134,6 @@ bool is_entry(std::string_view line) {
 
 // The server's WHAT and FROM rules over the parts of the index line; the
 // web tests hold the two views to the same results.
-bool subject_matches(std::string_view line, std::string_view search) {
-    return formats::first_comma(line) != 0 &&
-           contains(upper(formats::subject_part(line)), upper(search));
-}
-
-bool from_matches(std::string_view line, std::string_view search) {
-    return contains(formats::from_part(line), upper(search) + ",");
-}
-
 std::string_view sender_of(std::string_view line) {
     std::size_t comma = formats::first_comma(line);
     if (comma == 0)

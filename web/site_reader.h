@@ -57,14 +57,6 @@ std::optional<int> line_number(std::string_view line);
 // An index line that a listing shows: longer than the 14-character marker.
 bool is_entry(std::string_view line);
 
-// The WHAT rule: the subject part (from the first comma on), upper-cased,
-// holds `search` (upper case). A line without a comma never matches.
-bool subject_matches(std::string_view line, std::string_view search);
-
-// The FROM rule: the From part as written (up to and including the first
-// comma) holds `search` (upper case) directly followed by a comma.
-bool from_matches(std::string_view line, std::string_view search);
-
 // The sender's call sign (the From part without its comma, trimmed) and
 // the subject (after the first comma, trimmed) of an index line.
 std::string_view sender_of(std::string_view line);

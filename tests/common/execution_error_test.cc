@@ -60,9 +60,39 @@ TEST(ErrorHandler, AppendsOneRecordPerFailure) {
     ASSERT_EQ(chdir(old), 0);
     EXPECT_EQ(dir.read("ERROR.LOG"), error_log_record("Quelvan", 53, "MISSING.TXT") +
                                          error_log_record("Vorlen", 5, "ERROR.LOG"));
-    EXPECT_EQ(console.lines,
-              (std::vector<std::string>{console_error_line(53), console_error_line(5)}));
+    // The missing file is named on the console too; error 5 names no file.
+    EXPECT_EQ(console.lines, (std::vector<std::string>{
+                                 console_error_line(53),
+                                 "*** Quelvan *** MISSING.TXT is missing; put it there, "
+                                 "or correct the configuration file that names it",
+                                 console_error_line(5)}));
     EXPECT_EQ(console.bells, 2);
+}
+
+TEST(ErrorHandler, TheMissingFileLineNamesTheFileOrItsFolder) {
+    struct Case {
+        int number;
+        const char* last_opened;
+        const char* line;
+    };
+    const Case cases[] = {
+        {53, "text/KESOWX.REP",
+         "*** Vorlen *** text/KESOWX.REP is missing; put it there, or correct the "
+         "configuration file that names it"},
+        {76, "DOORS/N0CALL.BAT",
+         "*** Vorlen *** the folder DOORS/ of DOORS/N0CALL.BAT does not exist; create "
+         "it, or "
+         "correct the configuration file that names it"},
+        {76, "C:\\BBS\\N0CALL.BAT",
+         "*** Vorlen *** the folder C:\\BBS\\ of C:\\BBS\\N0CALL.BAT does not exist; "
+         "create it, or correct the configuration file that names it"},
+        {53, "", ""},
+        {61, "DOORS/N0CALL.BAT", ""},
+        {62, "VORLEN.CFG", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(missing_file_line("Vorlen", c.number, c.last_opened), c.line)
+            << c.number << " " << c.last_opened;
 }
 
 }  // namespace

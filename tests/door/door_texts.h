@@ -1,0 +1,85 @@
+// The texts of the door manager's replies and door files that the door
+// tests compare with: the banner, the sections of a door file, the INFO
+// reply's parts, and a VORLEN.CFG with the databases TECH and WX.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/site_dir.h"
+
+namespace quelvan::test::door_texts {
+
+inline const std::string kBanner =
+    "Vorlen V2.13G, Real time server, the door manager for packet-radio BBS text "
+    "databases";
+inline const std::string kRule(66, '-');
+inline const std::string kNoDoor = ":NONE\r\n@COPY VORLEN.TXT %1.OUT > Text.txt\r\n@EXIT";
+inline const std::string kArgs = " @%1 %2 %3 %4 %5 %6 %7 %8 %9";
+
+using Lines = std::vector<std::string>;
+
+inline Lines operator+(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+inline std::string text(const Lines& lines) {
+    return crlf(lines);
+}
+
+inline std::string blanks(std::size_t n) {
+    return std::string(n, ' ');
+}
+
+// Two databases: TECH (position 1) and WX (position 2).
+inline std::string standard_cfg() {
+    return crlf({"My Bbs", "   ", "TECH Technical articles", "QUELVAN",
+                 "wx  Weather reports", "quelvan", "EOF"});
+}
+
+inline const Lines kTechSection = {":TECH", "@ECHO OFF", "QUELVAN !TECH" + kArgs, "EXIT"};
+inline const Lines kWxSection = {":WX  ", "@ECHO OFF", "QUELVAN !WX  " + kArgs, "EXIT"};
+
+// The part of an INFO reply from the title to the end of the database list.
+inline Lines info_head(const Lines& title, const Lines& databases) {
+    Lines out = title;
+    out = out + Lines{"", "Databases available through Vorlen are:", "",
+                      "Name                             Description"};
+    out = out + databases;
+    out.push_back("");
+    return out;
+}
+
+inline Lines standard_head() {
+    return info_head({"Vorlen configuration for the MY BBS BBS:"},
+                     {"TECH Technical articles", "WX  Weather reports"});
+}
+
+inline const Lines kInvalidTitle = {
+    "You have not selected a valid database !",
+    "Help is available by entering DOOR HELP at this time",
+    "or enter GOTO one of the following database names"};
+
+inline Lines personal(const std::string& door, const std::string& open_line,
+                      bool has_file, const Lines& records) {
+    Lines out = {"Personal configuration for " + door + ":", ""};
+    if (open_line.empty()) {
+        out.push_back("No database is presently open");
+    } else {
+        out.push_back(open_line);
+        out.push_back("");
+    }
+    if (has_file) {
+        out = out + Lines{"The following configurations are valid", "",
+                          "Name-Used- -Last file-    -Current search string-"};
+    } else {
+        out.push_back("No configurations have been entered");
+    }
+    out = out + records;
+    out.push_back("");
+    out.push_back(kBanner);
+    return out;
+}
+
+}  // namespace quelvan::test::door_texts
