@@ -1,11 +1,11 @@
 #include "common/execution_error.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "common/console.h"
 #include "common/posix_files.h"
 #include "support/site_dir.h"
+#include "support/site_runs.h"
 
 namespace quelvan {
 namespace {
@@ -46,18 +46,17 @@ TEST(ErrorRecord, ConsoleLine) {
 
 TEST(ErrorHandler, AppendsOneRecordPerFailure) {
     test::TempDir dir;
-    char old[4096];
-    ASSERT_EQ(getcwd(old, sizeof old), old);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    auto files = make_posix_file_system();
     RecordingConsole console;
-    try {
-        files->read_bytes("MISSING.TXT");
-    } catch (const ExecutionError& e) {
-        EXPECT_EQ(handle_execution_error("Quelvan", e, *files, console), 1);
+    {
+        test::ScopedCurrentDir here(dir.path());
+        auto files = make_posix_file_system();
+        try {
+            files->read_bytes("MISSING.TXT");
+        } catch (const ExecutionError& e) {
+            EXPECT_EQ(handle_execution_error("Quelvan", e, *files, console), 1);
+        }
+        handle_execution_error("Vorlen", ExecutionError(5), *files, console);
     }
-    handle_execution_error("Vorlen", ExecutionError(5), *files, console);
-    ASSERT_EQ(chdir(old), 0);
     EXPECT_EQ(dir.read("ERROR.LOG"), error_log_record("Quelvan", 53, "MISSING.TXT") +
                                          error_log_record("Vorlen", 5, "ERROR.LOG"));
     // The missing file is named on the console too; error 5 names no file.
