@@ -11,28 +11,23 @@
 namespace quelvan::test::requests {
 namespace {
 
+// Words that are no positive numbers read nothing, TECH.000 and TECH.003
+// though there: the reply holds only the tail.
+class ReadOfNoPositiveNumber : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ReadOfNoPositiveNumber, ReadsNothing) {
+    Site s(Config().with_tail("tail"));
+    s.write("DB/TECH.000", crlf({"zero"}));
+    s.write("DB/TECH.003", crlf({"three"}));
+    InProcessRun r = s.run(std::string("!TECH @USER1 <USER1> *READ ") + GetParam());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(s.reply(), crlf({"TECH tail"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, ReadOfNoPositiveNumber,
+                         ::testing::Values("0", "-3", "X", "0 -1 ABC"));
+
 const RequestCase kReadByNumberCases[] = {
-    // Words that are no positive numbers read nothing.
-    {"ReadOfZeroReadsNothing",
-     Config().with_tail("tail"),
-     {{"DB/TECH.000", crlf({"zero"})}, {"DB/TECH.003", crlf({"three"})}},
-     "!TECH @USER1 <USER1> *READ 0",
-     {{"USER1.OUT", crlf({"TECH tail"})}}},
-    {"ReadOfNegativeReadsNothing",
-     Config().with_tail("tail"),
-     {{"DB/TECH.000", crlf({"zero"})}, {"DB/TECH.003", crlf({"three"})}},
-     "!TECH @USER1 <USER1> *READ -3",
-     {{"USER1.OUT", crlf({"TECH tail"})}}},
-    {"ReadOfNoNumberReadsNothing",
-     Config().with_tail("tail"),
-     {{"DB/TECH.000", crlf({"zero"})}, {"DB/TECH.003", crlf({"three"})}},
-     "!TECH @USER1 <USER1> *READ X",
-     {{"USER1.OUT", crlf({"TECH tail"})}}},
-    {"ReadOfNoneOfThreeReadsNothing",
-     Config().with_tail("tail"),
-     {{"DB/TECH.000", crlf({"zero"})}, {"DB/TECH.003", crlf({"three"})}},
-     "!TECH @USER1 <USER1> *READ 0 -1 ABC",
-     {{"USER1.OUT", crlf({"TECH tail"})}}},
     {"ReadLeavesTheReadListAlone",
      {},
      {{"DB/TECH.002", crlf({"two"})},

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/search_site.h"
 #include "support/site_builder.h"
 #include "support/site_runs.h"
 
@@ -22,12 +23,7 @@ inline const char kHeadingLine[] = "File   From           Subject";
 
 // The lines that close a search which listed something.
 inline std::vector<std::string> closing_with_hint() {
-    return {"",
-            "To read all the above files enter ALL at this time",
-            "To read the Next ( or first ) file enter NEXT at this time",
-            "To read individual files enter READ  Num Num Num Num Num ",
-            "Num is the left most number seen above, enter from 1 up to 5 at a time",
-            ""};
+    return search::closing_lines();
 }
 
 inline std::vector<std::string> max_warning() {
