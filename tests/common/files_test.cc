@@ -9,6 +9,7 @@
 #include "common/posix_files.h"
 #include "fakes/faulty_files.h"
 #include "support/site_dir.h"
+#include "support/site_runs.h"
 
 namespace quelvan {
 namespace {
@@ -18,12 +19,7 @@ using test::TempDir;
 // The file layer works in the current directory, as the programs do.
 class FilesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_EQ(getcwd(old_dir_, sizeof old_dir_), old_dir_);
-        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-        files_ = make_posix_file_system();
-    }
-    void TearDown() override { ASSERT_EQ(chdir(old_dir_), 0); }
+    void SetUp() override { files_ = make_posix_file_system(); }
 
     int error_of(const std::function<void()>& step) {
         try {
@@ -35,8 +31,8 @@ class FilesTest : public ::testing::Test {
     }
 
     TempDir dir_;
+    test::ScopedCurrentDir here_{dir_.path()};  // back to the old one before dir_ goes
     std::unique_ptr<FileSystem> files_;
-    char old_dir_[4096];
 };
 
 TEST(SplitLines, AcceptsDosLinuxAndOldMacLineEnds) {
