@@ -1,14 +1,17 @@
 # Front door for the CMake build. `make` builds, `make test` builds and runs
 # every test, `make demo` shows the system on a copy of the demo site,
-# `make web-demo` serves its web view through lighttpd.
+# `make web-demo` serves its web view through lighttpd, `make package`
+# builds the Debian package.
 
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
+DEMO_BUILD ?= build-demo
+PKG_BUILD  ?= build-package
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
-.PHONY: all build test test-sanitize demo web-demo bench fuzz-smoke install clean format
+.PHONY: all build test test-sanitize demo web-demo package bench fuzz-smoke install clean format
 
 all: build
 
@@ -24,8 +27,16 @@ test-sanitize:
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: build
-	sh examples/run-demo.sh $(BUILD)/bin
+# The programs alone, without the test framework, in a build of their own.
+demo:
+	@echo "-- building the four programs (no tests) in $(DEMO_BUILD)"
+	@cmake -S . -B $(DEMO_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUELVAN_BUILD_TESTS=OFF $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(DEMO_BUILD) -j $(JOBS) --target quelvan vorlen bbshost dbfile >/dev/null
+	@KEEP=$(KEEP) sh examples/run-demo.sh $(DEMO_BUILD)/bin
+
+# The Debian package, quelvan_VERSION-1_ARCH.deb in $(PKG_BUILD).
+package:
+	sh packaging/build-deb.sh $(PKG_BUILD) $(JOBS)
 
 # lighttpd with the web view on a copy of the demo site, on 127.0.0.1;
 # PORT=... chooses the port (8437).
@@ -47,4 +58,4 @@ format:
 	find common formats server door host filer web tests fuzz bench -name '*.cc' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(DEMO_BUILD) $(PKG_BUILD)

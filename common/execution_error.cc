@@ -146,10 +146,31 @@ std::string error_log_record(std::string_view program, int number,
     return record;
 }
 
+std::string missing_file_line(std::string_view program, int number,
+                              std::string_view last_file_opened) {
+    if (last_file_opened.empty() ||
+        (number != error::file_not_found && number != error::path_not_found))
+        return "";
+    std::string path(last_file_opened);
+    std::string line = "*** " + std::string(program) + " *** ";
+    if (number == error::file_not_found)
+        return line + path +
+               " is missing; put it there, or correct the configuration file "
+               "that names it";
+    std::size_t slash = path.find_last_of("/\\");
+    std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    return line + "the folder " + folder + " of " + path +
+           " does not exist; create it, or correct the configuration file that names it";
+}
+
 int handle_execution_error(std::string_view program, const ExecutionError& failure,
                            FileSystem& files, Console& console) {
     int number = failure.number();
     console.line(console_error_line(number));
+    // The sysop reads the console first: say which file or folder is missing.
+    std::string missing = missing_file_line(program, number, files.last_opened());
+    if (!missing.empty())
+        console.line(missing);
     console.bell();
     std::string record = error_log_record(program, number, files.last_opened());
     try {

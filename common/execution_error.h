@@ -52,10 +52,16 @@ std::string console_error_line(int number);
 std::string error_log_record(std::string_view program, int number,
                              std::string_view last_file_opened);
 
-// The handler: prints the console line, sounds the bell, appends the record
-// to ERROR.LOG in the current directory with one write. A failure to write
-// the log is reported on the console and otherwise ignored. Returns the
-// exit status for the run (1).
+// The console line after the execution-error line when the error is a
+// missing file (53) or folder (76): it names the path and says what to do.
+// "" for any other error or when no file was opened.
+std::string missing_file_line(std::string_view program, int number,
+                              std::string_view last_file_opened);
+
+// The handler: prints the console line (and the missing-file line), sounds
+// the bell, appends the record to ERROR.LOG in the current directory with
+// one write. A failure to write the log is reported on the console and
+// otherwise ignored. Returns the exit status for the run (1).
 int handle_execution_error(std::string_view program, const ExecutionError& failure,
                            FileSystem& files, Console& console);
 

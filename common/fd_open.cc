@@ -9,7 +9,7 @@
 namespace quelvan {
 
 int open_regular(const std::string& path, int flags, mode_t mode) {
-    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
     if (fd < 0)
         return -1;
     struct stat info;
@@ -29,9 +29,13 @@ int open_regular(const std::string& path, int flags, mode_t mode) {
         errno = ENXIO;
         return -1;
     }
-    int status = ::fcntl(fd, F_GETFL);
-    if (status >= 0)
-        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    // O_NONBLOCK means nothing to a regular file's reads: only a
+    // descriptor for writing is set back.
+    if ((flags & O_ACCMODE) != O_RDONLY) {
+        int status = ::fcntl(fd, F_GETFL);
+        if (status >= 0)
+            ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    }
     return fd;
 }
 

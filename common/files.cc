@@ -11,6 +11,21 @@ std::vector<std::string> FileSystem::read_lines(const std::string& path) {
     return lines;
 }
 
+std::unique_ptr<InputFile> FileSystem::open_existing(std::string_view prefix,
+                                                     std::string_view bare) {
+    if (!exists(prefix, bare))
+        return nullptr;
+    return open_input(std::string(prefix) + std::string(bare));
+}
+
+std::optional<std::vector<std::string>> FileSystem::read_lines_if_exists(
+    std::string_view prefix, std::string_view bare) {
+    auto in = open_existing(prefix, bare);
+    if (!in)
+        return std::nullopt;
+    return lines_of(*in);
+}
+
 void OpenedFiles::opened(const std::string& path) {
     // Only the newest few can ever come back, and only those of one
     // read-and-rewrite each.

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,17 @@ class FileSystem {
         return std::make_unique<BytesInput>(read_bytes(path));
     }
 
+    // The exists test and the open in one look-up: the file prefix + bare
+    // opened for reading when exists(prefix, bare) holds, nullptr when it
+    // does not. A caller that tests a file and then reads it finds and
+    // opens it once. The default is made of the two calls.
+    virtual std::unique_ptr<InputFile> open_existing(std::string_view prefix,
+                                                     std::string_view bare);
+
+    // The lines of prefix + bare when exists(prefix, bare) holds.
+    std::optional<std::vector<std::string>> read_lines_if_exists(std::string_view prefix,
+                                                                 std::string_view bare);
+
     // The lines of a text file (see lines.h). The file is the last one
     // opened before any of it is read, so that running out of memory on it
     // names it.
@@ -134,7 +146,8 @@ class OpenedFiles {
     std::vector<std::string> paths_;  // newest last, a few at most
 };
 
-// A file system that hands every call to another one. A file system that
+// A file system that hands every call to another one (open_existing
+// excepted, see below). A file system that
 // changes a few calls (a fault injector, a test's failing files) derives
 // from it and overrides only those, so that no call can be forgotten.
 class FileSystemWrapper : public FileSystem {
@@ -156,6 +169,8 @@ class FileSystemWrapper : public FileSystem {
     std::unique_ptr<InputFile> open_input(const std::string& path) override {
         return inner_.open_input(path);
     }
+    // open_existing is not forwarded: the default, made of this wrapper's
+    // exists and open_input, keeps what a derived wrapper changes in them.
     std::vector<std::string> read_lines(const std::string& path) override {
         return inner_.read_lines(path);
     }

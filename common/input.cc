@@ -12,4 +12,10 @@ std::size_t BytesInput::read(char* buffer, std::size_t size) {
     return n;
 }
 
+std::vector<std::string> lines_of(InputFile& in) {
+    std::vector<std::string> lines;
+    for_each_line(in, [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
 }  // namespace quelvan

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "common/lines.h"
 
 namespace quelvan {
 
@@ -38,13 +42,27 @@ class BytesInput : public InputFile {
 // during the call) until the file ends or `visit` returns false.
 template <typename Visit>
 void for_each_block(InputFile& in, Visit visit) {
-    std::string buffer(kBlockSize, '\0');
+    // Left unfilled: only the bytes read are ever looked at.
+    std::unique_ptr<char[]> buffer(new char[kBlockSize]);
     for (;;) {
-        std::size_t got = in.read(buffer.data(), buffer.size());
-        if (got == 0 || !visit(std::string_view(buffer.data(), got)))
+        std::size_t got = in.read(buffer.get(), kBlockSize);
+        if (got == 0 || !visit(std::string_view(buffer.get(), got)))
             return;
     }
 }
+
+// Hands the file's lines (the rule of lines.h) to `visit`, each a
+// string_view valid only during the call, block by block.
+template <typename Visit>
+void for_each_line(InputFile& in, Visit visit) {
+    LineSplitter splitter;
+    for_each_block(in,
+                   [&](std::string_view block) { return splitter.feed(block, visit); });
+    splitter.finish(visit);
+}
+
+// The file's lines, kept whole.
+std::vector<std::string> lines_of(InputFile& in);
 
 // Copies a text as it arrives in pieces with every line end (CR LF, LF or a
 // lone CR) written as CR LF, up to its first Ctrl-Z; a last line without a

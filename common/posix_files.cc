@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "common/dos_names.h"
@@ -94,12 +95,9 @@ void read_blocks(const Descriptor& file, Take take) {
     }
 }
 
-// The whole file, in one string made as large as the file at once.
+// The whole file.
 std::string read_whole(const Descriptor& file) {
     std::string bytes;
-    struct stat info;
-    if (::fstat(file.fd(), &info) == 0 && info.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
     read_blocks(file, [&](std::string_view block) {
         bytes.append(block);
         return true;
@@ -224,16 +222,50 @@ class PosixOutput : public OutputFile {
 class PosixFileSystem : public FileSystem {
   public:
     bool exists(std::string_view prefix, std::string_view bare) override {
-        if (!is_plain_name(bare) || upper(bare) != bare)
+        std::string dir, name;
+        if (!searched_name(prefix, bare, dir, name))
             return false;
-        auto [dir, name] = split_path(normalize(std::string(prefix) + std::string(bare)));
-        if (name != bare)
-            return false;  // the prefix was not a directory
         if (dir.empty() && is_owned(name))
             return is_regular(name);
         std::string real_dir = resolve_dir(dir);
-        std::string found = match_case(real_dir, name);
-        return !found.empty() && is_regular(join(real_dir, found));
+        bool regular = false;
+        std::string found = match_case(real_dir, name, &regular);
+        if (!found.empty())
+            resolved_[normalize(std::string(prefix) + std::string(bare))] =
+                join(real_dir, found);
+        return regular;
+    }
+
+    // The directory search of exists(), made by opening: the spellings are
+    // tried in the same order, and the first one there decides, so that
+    // the usual case (the exact name) costs one open and its fstat.
+    std::unique_ptr<InputFile> open_existing(std::string_view prefix,
+                                             std::string_view bare) override {
+        std::string dir, name;
+        if (!searched_name(prefix, bare, dir, name))
+            return nullptr;
+        const std::string path = std::string(prefix) + std::string(bare);
+        std::string real_dir = dir.empty() ? std::string() : resolve_dir(dir);
+        std::string real = join(real_dir, name);
+        int fd = open_regular(real, O_RDONLY);
+        if (fd < 0 && is_gone(errno) && !(dir.empty() && is_owned(name))) {
+            std::string found = match_case(real_dir, name, nullptr, /*exact_tried=*/true);
+            if (found.empty())
+                return nullptr;
+            real = join(real_dir, found);
+            fd = open_regular(real, O_RDONLY);
+        }
+        if (fd < 0) {
+            if (errno == ENXIO || errno == EISDIR || is_gone(errno))
+                return nullptr;  // there, but not a regular file; or gone
+            if (errno == EACCES && !exists_at_all(real))
+                return nullptr;  // a directory on the way that cannot be searched
+            opened_.opened(path);
+            fail_open(real);
+        }
+        opened_.opened(path);
+        resolved_[normalize(path)] = real;
+        return std::make_unique<PosixInput>(fd);
     }
 
     std::vector<std::string> find(std::string_view prefix,
@@ -243,11 +275,21 @@ class PosixFileSystem : public FileSystem {
         const std::string name_pattern = bare_pattern;
         std::string real_dir = resolve_dir(dir);
         std::vector<std::string> names;
-        for_each_entry(real_dir, [&](const std::string& entry) {
-            if (dos_names::matches_pattern(name_pattern, entry) &&
-                is_regular(join(real_dir, entry))) {
-                names.push_back(dos_names::bare_name(entry));
-            }
+        for_each_entry(real_dir, [&](const std::string& entry, unsigned char type) {
+            if (!dos_names::matches_pattern(name_pattern, entry))
+                return;
+            // The entry's type as the directory gives it; only a link, or
+            // a file system that gives none, needs a look at the file.
+            const bool regular =
+                type == DT_REG || ((type == DT_UNKNOWN || type == DT_LNK) &&
+                                   is_regular(join(real_dir, entry)));
+            if (!regular)
+                return;
+            names.push_back(dos_names::bare_name(entry));
+            // Found under the very name a later open of it asks for: that
+            // open needs no look-up.
+            if (names.back() == entry)
+                resolved_.emplace(join(dir, entry), join(real_dir, entry));
         });
         std::sort(names.begin(), names.end());
         names.erase(std::unique(names.begin(), names.end()), names.end());
@@ -277,12 +319,16 @@ class PosixFileSystem : public FileSystem {
     std::string read_or_create(const std::string& path) override {
         opened_.opened(path);
         std::string real = resolve(normalize(path));
-        if (is_special(real))
-            return "";
-        int fd = open_regular(real, O_RDWR | O_CREAT, 0666);
-        if (fd < 0 && (errno == EACCES || errno == EROFS) && exists_at_all(real)) {
-            // A file the sysop made read-only can still be read.
+        struct stat info;
+        int fd = -1;
+        if (::stat(real.c_str(), &info) == 0) {
+            if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+                return "";
+            // There already: only read, so that a file the sysop made
+            // read-only is read too.
             fd = open_regular(real, O_RDONLY);
+        } else {
+            fd = open_regular(real, O_RDWR | O_CREAT, 0666);
         }
         if (fd < 0 && errno == ENXIO)
             return "";  // made special between the look and the open
@@ -312,7 +358,9 @@ class PosixFileSystem : public FileSystem {
     }
 
     void remove(const std::string& path) override {
-        std::string real = resolve(normalize(path));
+        const std::string normal = normalize(path);
+        std::string real = resolve(normal);
+        resolved_.erase(normal);
         if (::unlink(real.c_str()) != 0 && errno != ENOENT)
             fail(errno);
         auto [dir, name] = split_path(real);
@@ -331,6 +379,22 @@ class PosixFileSystem : public FileSystem {
     }
 
   private:
+    // The directory and bare name an exists test searches for, false when
+    // it can find nothing: a bare name that is not a plain upper-case name,
+    // or a prefix that is not a directory's.
+    static bool searched_name(std::string_view prefix, std::string_view bare,
+                              std::string& dir, std::string& name) {
+        if (!is_plain_name(bare) || upper(bare) != bare)
+            return false;
+        std::tie(dir, name) =
+            split_path(normalize(std::string(prefix) + std::string(bare)));
+        return name == bare;
+    }
+
+    static bool is_gone(int errno_value) {
+        return errno_value == ENOENT || errno_value == ENOTDIR;
+    }
+
     bool is_owned(const std::string& path) const {
         return std::find(owned_.begin(), owned_.end(), path) != owned_.end();
     }
@@ -364,14 +428,26 @@ class PosixFileSystem : public FileSystem {
     // component without regard to case. Components that match nothing are
     // kept as built, so a new file gets the name the program made.
     std::string resolve(const std::string& path) {
-        if (path.empty() || is_owned(path) || exists_at_all(path))
+        if (path.empty() || is_owned(path))
             return path;
+        auto known = resolved_.find(path);
+        if (known != resolved_.end())
+            return known->second;
+        // In a directory known to stand on disk under another spelling,
+        // the path as built cannot be there.
+        auto known_dir = dirs_.find(split_path(path).first);
+        const bool dir_respelled =
+            known_dir != dirs_.end() && known_dir->second != known_dir->first;
+        if (!dir_respelled && exists_at_all(path))
+            return resolved_.emplace(path, path).first->second;
         auto [dir, name] = split_path(path);
         std::string real_dir = resolve_dir(dir);
         if (name.empty())
             return real_dir.empty() || real_dir.back() == '/' ? real_dir : real_dir + "/";
-        std::string found = match_case(real_dir, name);
-        return join(real_dir, found.empty() ? name : found);
+        std::string found = match_case(real_dir, name, nullptr, real_dir == dir);
+        if (found.empty())
+            return join(real_dir, name);
+        return resolved_.emplace(path, join(real_dir, found)).first->second;
     }
 
     // Directories do not come and go during a run, so each is resolved
@@ -385,24 +461,41 @@ class PosixFileSystem : public FileSystem {
     }
 
     // The entry of `dir` that `part` stands for, by the choice of
-    // dos_names::pick_entry, or "" when there is none. The first three
+    // dos_names::pick_entry, or "" when there is none; `regular` (when
+    // given) tells whether that entry is a regular file. The first three
     // spellings that rule prefers (exact, upper case, lower case) are
-    // tried with one system call each; only then is the directory read,
+    // tried with one system call each (`exact_tried`: the caller has tried
+    // the exact one and found nothing); only then is the directory read,
     // once per run.
-    std::string match_case(const std::string& dir, const std::string& part) {
+    std::string match_case(const std::string& dir, const std::string& part,
+                           bool* regular = nullptr, bool exact_tried = false) {
+        if (regular)
+            *regular = false;
         if (part.empty() || part == "." || part == "..")
             return "";
-        if (exists_at_all(join(dir, part)))
+        auto there = [&](const std::string& name) {
+            struct stat info;
+            if (::stat(join(dir, name).c_str(), &info) != 0)
+                return false;
+            if (regular)
+                *regular = S_ISREG(info.st_mode);
+            return true;
+        };
+        if (!exact_tried && there(part))
             return part;
         std::string wanted = upper(part);
-        if (wanted != part && exists_at_all(join(dir, wanted)))
+        if (wanted != part && there(wanted))
             return wanted;
         std::string low = lower(part);
-        if (low != part && exists_at_all(join(dir, low)))
+        if (low != part && there(low))
             return low;
         const auto& names = mixed_case_names(dir);
         auto found = names.find(wanted);
-        return found == names.end() ? "" : found->second;
+        if (found == names.end())
+            return "";
+        if (regular)
+            *regular = is_regular(join(dir, found->second));
+        return found->second;
     }
 
     // The entries of a directory whose names hold both cases, by their
@@ -416,7 +509,7 @@ class PosixFileSystem : public FileSystem {
         if (cached != folded_.end())
             return cached->second;
         std::unordered_map<std::string, std::string> names;
-        for_each_entry(key, [&](const std::string& entry) {
+        for_each_entry(key, [&](const std::string& entry, unsigned char) {
             if (!dos_names::has_both_cases(entry))
                 return;
             auto [at, added] = names.emplace(upper(entry), entry);
@@ -434,7 +527,7 @@ class PosixFileSystem : public FileSystem {
         while (dirent* entry = ::readdir(handle)) {
             std::string name = entry->d_name;
             if (name != "." && name != "..")
-                visit(name);
+                visit(name, entry->d_type);
         }
         ::closedir(handle);
     }
@@ -482,6 +575,10 @@ class PosixFileSystem : public FileSystem {
 
     OpenedFiles opened_;
     std::vector<std::string> owned_;
+    // Paths found this run, as built, with their names on disk: a file is
+    // looked up once, however often it is tested and opened. A removed
+    // file is forgotten, so that a new one gets the name the program made.
+    std::unordered_map<std::string, std::string> resolved_;
     std::map<std::string, std::string> dirs_;
     // Per directory, read at most once per run: see mixed_case_names.
     std::map<std::string, std::unordered_map<std::string, std::string>> folded_;

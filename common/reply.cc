@@ -38,11 +38,13 @@ void ReplyWriter::write(std::string_view bytes) {
 void copy_text_lines(FileSystem& files, const std::string& path, ReplyWriter& reply) {
     // Block by block: a text of any size, even one long line, is copied
     // with one block in memory.
-    auto in = files.open_input(path);
+    copy_text_lines(*files.open_input(path), reply);
+}
+
+void copy_text_lines(InputFile& in, ReplyWriter& reply) {
     CrLfCopier copier;
     auto write = [&](std::string_view bytes) { reply.write(bytes); };
-    for_each_block(*in,
-                   [&](std::string_view block) { return copier.feed(block, write); });
+    for_each_block(in, [&](std::string_view block) { return copier.feed(block, write); });
     copier.finish(write);
 }
 

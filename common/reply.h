@@ -40,5 +40,7 @@ class ReplyWriter {
 // Copies a sysop's text file line by line, each line ending CR LF, up to
 // its first Ctrl-Z.
 void copy_text_lines(FileSystem& files, const std::string& path, ReplyWriter& reply);
+// The same for a file already open.
+void copy_text_lines(InputFile& in, ReplyWriter& reply);
 
 }  // namespace quelvan

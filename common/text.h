@@ -61,5 +61,7 @@ std::string join_words(const std::string* words, std::size_t count);
 
 // True when `text` holds `part` anywhere (an empty part is always held).
 bool contains(std::string_view text, std::string_view part);
+// contains(upper(text), upper(part)), without making either.
+bool contains_ignoring_case(std::string_view text, std::string_view part);
 
 }  // namespace quelvan

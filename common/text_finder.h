@@ -2,11 +2,15 @@
 // ASCII case, as FIND and TEXT search a data file: the text ends at its
 // first Ctrl-Z (or at the end of the file), its last byte included.
 //
-// Each block is upper-cased behind the last bytes of the one before (one
-// fewer than the string's length), so that a string that straddles two
-// blocks is found, and only a block and that tail are ever held.
+// The blocks are searched where they lie, without being copied or
+// upper-cased: candidates are the places where the string's first and last
+// bytes both match (sixteen places at a time), and only those are compared
+// in full. The last bytes of a block (one fewer than the string's length)
+// are kept and searched together with the start of the next one, so that a
+// string that straddles two blocks is found.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,7 +18,8 @@ namespace quelvan {
 
 class TextFinder {
   public:
-    // `wanted` is upper case, as every search string is.
+    // `wanted` is upper case, as every search string is: a letter in it
+    // matches either case of the letter, every other byte only itself.
     explicit TextFinder(std::string_view wanted);
 
     // Takes the next block of the text. Returns true while more of the
@@ -25,8 +30,14 @@ class TextFinder {
     bool found() const { return found_; }
 
   private:
+    // Whether the string lies wholly within `bytes`.
+    bool search(const char* bytes, std::size_t size) const;
+    bool matches_at(const char* at) const;
+
     std::string wanted_;
-    std::string window_;  // the kept tail, then the block, upper-cased
+    std::string tail_;    // the text's last bytes so far, fewer than wanted_
+    std::string edge_;    // the tail and the start of the next block
+    bool never_ = false;  // a lower-case letter in wanted_: nothing upper-cases to it
     bool found_ = false;
     bool ended_ = false;
 };

@@ -59,8 +59,13 @@ int run(std::string_view tail, Env& env) {
     if (files.exists("", reply_file))
         files.remove(reply_file);
 
-    if (!request.complete)
+    if (!request.complete) {
+        // Started by hand without a request line: say how it is called.
+        if (trim(tail).empty())
+            console.line(
+                "usage: vorlen '@REPLY <DOOR> *COMMAND [WORD...]' (vorlen --help)");
         return exit_status::incomplete_request;
+    }
     if (!has_plain_names(request, Form::DoorManager)) {
         refuse(console, "door name");
         return exit_status::incomplete_request;

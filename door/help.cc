@@ -8,13 +8,12 @@ namespace quelvan::door {
 
 void door_help(FileSystem& files, std::string_view door_dir, ReplyWriter& reply) {
     reply.open_append();
-    const std::string information = std::string(door_dir) + "VORLEN.REP";
     const std::string trailer = std::string(door_dir) + "VORLEN.TRL";
     // Opening for appending leaves an existing trailer as it is and creates
     // an empty one otherwise, so the sysop finds the file to fill in.
     files.open_output(trailer, WriteMode::Append)->close();
-    if (files.exists(door_dir, "VORLEN.REP")) {
-        copy_text_lines(files, information, reply);
+    if (auto in = files.open_existing(door_dir, "VORLEN.REP")) {
+        copy_text_lines(*in, reply);
         copy_text_lines(files, trailer, reply);
     } else {
         reply.line(

@@ -37,4 +37,6 @@ for db in TECH NETS WX; do
         "$dbfile" import "$db" "$batch" --from "${name#*-}" >/dev/null
     done
     "$dbfile" check "$db"
+    # No run holds the lock now; the demo site is shipped without it.
+    rm -f "$dir/$db.LCK"
 done

@@ -79,6 +79,22 @@ void check_data_files(FileSystem& files, const formats::Database& db,
     }
 }
 
+// True when the database has no data file and no index line that holds
+// anything.
+bool is_empty(FileSystem& files, const formats::Database& db, const IndexFiles& index) {
+    for (const auto& file : index.lines) {
+        for (const auto& line : file) {
+            if (!line.empty())
+                return false;
+        }
+    }
+    for (const auto& name : files.find(db.dir, db.name + ".???")) {
+        if (formats::tag_number(name.substr(db.name.size())))
+            return false;
+    }
+    return true;
+}
+
 void check_newest(FileSystem& files, const Target& target, const IndexFiles& index,
                   CheckResult& result) {
     const std::string& name = target.newest_file;
@@ -112,6 +128,10 @@ void check_newest(FileSystem& files, const Target& target, const IndexFiles& ind
                                 " instead of line " + std::to_string(home.line));
         return;
     }
+    // An empty database (as dbfile create leaves it, or after its last text
+    // was removed): the next text gets the number after this one.
+    if (is_empty(files, target.db, index))
+        return;
     std::string_view line = index.at(home.digit, home.line);
     if (formats::tag_of(line) != formats::file_tag(number) ||
         !files.exists(target.db.dir, target.db.data_name(formats::file_tag(number)))) {

@@ -3,12 +3,14 @@
 #include "common/execution_error.h"
 #include "common/exit_status.h"
 #include "common/files.h"
+#include "filer/change_lock.h"
 #include "filer/check.h"
 #include "filer/database.h"
 #include "filer/filing.h"
 #include "filer/import.h"
 #include "filer/newest.h"
 #include "filer/options.h"
+#include "filer/site_commands.h"
 #include "filer/text_rules.h"
 
 namespace quelvan::filer {
@@ -46,6 +48,10 @@ int add_text(const Options& options, Env& env) {
     if (!problem.empty())
         return refuse(env, {"the text cannot be filed: " + problem});
 
+    FileLock lock;
+    problem = lock_for_change(env.files, target, options.wait, lock);
+    if (!problem.empty())
+        return refuse(env, {problem});
     Newest newest = read_newest(env.files, target);
     problem = numbering_problem(env.files, target, newest);
     if (!problem.empty())
@@ -70,12 +76,27 @@ int import_texts(const Options& options, Env& env) {
         return refuse(env, {problem});
 
     std::string subject = filed_subject(options.subject);
-    ImportPlan plan = plan_import(env.files, options.dir, filed_call(options.from),
+    ImportPlan plan = plan_import(options.dir, filed_call(options.from),
                                   options.has_subject ? &subject : nullptr);
     if (!plan.problems.empty())
         return refuse(env, plan.problems);
-    if (plan.sources.empty())
+    if (plan.sources.empty()) {
+        for (const auto& note : plan.notes)
+            env.console.text(cat("dbfile: ", note, "\n"));
         return refuse(env, {options.dir + " holds no files to import"});
+    }
+    FileLock lock;
+    problem = lock_for_change(env.files, target, options.wait, lock);
+    if (!problem.empty())
+        return refuse(env, {problem});
+    leave_out_filed(env.files, target, plan);
+    for (const auto& note : plan.notes)
+        env.console.text(cat("dbfile: ", note, "\n"));
+    if (plan.sources.empty()) {
+        env.console.text(
+            cat("dbfile: every text of ", options.dir, " is filed already\n"));
+        return exit_status::ok;
+    }
     std::size_t ring = static_cast<std::size_t>(target.last_in_ring) + 1;
     if (plan.sources.size() > ring)
         return refuse(env, {options.dir + " holds " +
@@ -132,6 +153,8 @@ int check_command(const Options& options, Env& env) {
 }  // namespace
 
 int run_filer(const std::vector<std::string>& args, Env& env) {
+    if (!args.empty() && is_site_command(args[0]))
+        return run_site_command(args, env);
     Options options = parse_options(args);
     if (!options.error.empty()) {
         env.console.line("dbfile: " + options.error);

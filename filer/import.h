@@ -1,10 +1,11 @@
-// dbfile import: the texts of a directory, read and checked before any of
+// dbfile import: the texts of a folder, read and checked before any of
 // them is filed.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "filer/database.h"
 #include "filer/filing.h"
 
 namespace quelvan {
@@ -14,19 +15,30 @@ class FileSystem;
 namespace quelvan::filer {
 
 struct Source {
-    std::string name;  // the file's name in the directory
+    std::string name;  // the file's name in the folder, as it is there
     Text text;
 };
 
 struct ImportPlan {
     std::vector<Source> sources;        // in name order
     std::vector<std::string> problems;  // one line each; nothing is filed when any
+    std::vector<std::string> notes;     // entries left out, one line each
+    std::string folder;                 // the folder as given, ending in "/"
 };
 
-// Reads every file of `dir` in name order (names that begin with "." are
-// left out), and makes each a text from `call` with `subject`, or, when
-// `subject` is null, the text's first line that holds more than blanks.
-ImportPlan plan_import(FileSystem& files, const std::string& dir, const std::string& call,
+// Reads every regular file of the folder `dir` in name order (names that
+// begin with "." are left out, and so are subdirectories; links, FIFOs and
+// devices are left out with a note), and makes each a text from `call`
+// with `subject`, or, when `subject` is null, the text's first line that
+// holds more than blanks.
+ImportPlan plan_import(const std::string& dir, const std::string& call,
                        const std::string* subject);
+
+// Leaves out of the plan every text that is the same, line for line, as a
+// text already filed in the database, with a note naming the number it is
+// filed under, so that importing a folder again files nothing twice. Two
+// equal files in one folder are both filed: the sysop put both there.
+// Run it under the lock.
+void leave_out_filed(FileSystem& files, const Target& target, ImportPlan& plan);
 
 }  // namespace quelvan::filer

@@ -1,5 +1,7 @@
 #include "filer/options.h"
 
+#include <cstdlib>
+
 namespace quelvan::filer {
 
 namespace {
@@ -29,12 +31,28 @@ bool take_flag(const std::vector<std::string>& args, std::size_t& at,
 
 }  // namespace
 
+std::string wait_problem(const std::string& value, double& seconds) {
+    char* end = nullptr;
+    double parsed = std::strtod(value.c_str(), &end);
+    if (value.empty() || *end != '\0' || !(parsed >= 0) || parsed > 3600)
+        return "--wait takes a number of seconds from 0 to 3600, not \"" + value + "\"";
+    seconds = parsed;
+    return "";
+}
+
 const char* usage() {
-    return "usage: dbfile add DATABASE --from CALL --subject TEXT < FILE\n"
-           "       dbfile import DATABASE DIRECTORY --from CALL [--subject TEXT]\n"
-           "       dbfile check DATABASE\n"
-           "Files texts into a database of the site in the current directory (the\n"
-           "directory holding QUELVAN.CFG), or checks a database for faults.\n";
+    return "usage: dbfile init DIR --name SITE\n"
+           "       dbfile create NAME --description TEXT [--dir DIR] [--capacity N]\n"
+           "       dbfile add NAME --from CALL --subject TEXT < FILE\n"
+           "       dbfile import NAME FOLDER --from CALL [--subject TEXT]\n"
+           "       dbfile list NAME\n"
+           "       dbfile remove NAME NUMBER\n"
+           "       dbfile replace NAME NUMBER FILE [--from CALL] [--subject TEXT]\n"
+           "       dbfile check NAME\n"
+           "       dbfile doctor [--days N] [--fix]\n"
+           "Sets up and keeps the site in the current directory (the directory\n"
+           "holding QUELVAN.CFG; init makes one). Commands that change a database\n"
+           "wait up to --wait SECONDS (10) for another run to finish.\n";
 }
 
 Options parse_options(const std::vector<std::string>& args) {
@@ -73,6 +91,9 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (take_flag(args, at, "--subject", value, options.error)) {
             options.subject = value;
             options.has_subject = true;
+        } else if (take_flag(args, at, "--wait", value, options.error)) {
+            if (options.error.empty())
+                options.error = wait_problem(value, options.wait);
         } else if (args[at].size() > 1 && args[at][0] == '-') {
             options.error = "unknown option \"" + args[at] + "\"";
         } else {

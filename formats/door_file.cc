@@ -23,9 +23,7 @@ std::string door_file_path(std::string_view door_dir, std::string_view door) {
 std::optional<std::vector<std::string>> read_door_lines(FileSystem& files,
                                                         std::string_view door_dir,
                                                         std::string_view door) {
-    if (!files.exists(door_dir, door_file_name(door)))
-        return std::nullopt;
-    return files.read_lines(door_file_path(door_dir, door));
+    return files.read_lines_if_exists(door_dir, door_file_name(door));
 }
 
 void write_door_file(FileSystem& files, const std::string& path, std::string_view text) {

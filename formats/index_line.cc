@@ -90,7 +90,7 @@ LineMatch subject_match(std::string_view line, std::string_view search) {
         return LineMatch::No;
     if (first_comma(line) == 0)
         return LineMatch::BadFormat;
-    return contains(upper(subject_part(line)), upper(search)) ? LineMatch::Yes
+    return contains_ignoring_case(subject_part(line), search) ? LineMatch::Yes
                                                               : LineMatch::No;
 }
 

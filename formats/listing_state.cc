@@ -18,9 +18,10 @@ std::string listing_state_file_name(std::string_view base) {
 std::optional<ListingState> load_listing_state(FileSystem& files, const std::string& path,
                                                const std::string& door,
                                                const std::string& database) {
-    if (!files.exists("", path))
+    auto found = files.read_lines_if_exists("", path);
+    if (!found)
         return std::nullopt;
-    std::vector<std::string> lines = files.read_lines(path);
+    const std::vector<std::string>& lines = *found;
     if (lines.size() <= kResumeLine || !owned_by(lines, door, database))
         return std::nullopt;
     ListingState state;

@@ -76,9 +76,10 @@ QuelvanConfigResult parse_quelvan_config(const std::vector<std::string>& lines,
 
 QuelvanConfigResult load_quelvan_config(FileSystem& files, std::string_view database,
                                         QuelvanConfig& config) {
-    if (!files.exists("", kQuelvanConfigFile))
+    auto lines = files.read_lines_if_exists("", kQuelvanConfigFile);
+    if (!lines)
         return QuelvanConfigResult::Missing;
-    return parse_quelvan_config(files.read_lines(kQuelvanConfigFile), database, config);
+    return parse_quelvan_config(*lines, database, config);
 }
 
 }  // namespace quelvan::formats

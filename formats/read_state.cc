@@ -18,9 +18,10 @@ bool owned_by(const std::vector<std::string>& lines, const std::string& door,
 std::optional<ReadList> load_read_list(FileSystem& files, const std::string& path,
                                        const std::string& door,
                                        const std::string& database) {
-    if (!files.exists("", path))
+    auto found = files.read_lines_if_exists("", path);
+    if (!found)
         return std::nullopt;
-    auto lines = files.read_lines(path);
+    const std::vector<std::string>& lines = *found;
     if (!owned_by(lines, door, database))
         return std::nullopt;
     ReadList list;

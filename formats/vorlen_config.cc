@@ -87,9 +87,10 @@ VorlenConfig parse_vorlen_config(const std::vector<std::string>& lines) {
 }
 
 std::optional<VorlenConfig> read_vorlen_config(FileSystem& files) {
-    if (!files.exists("", kVorlenConfigFile))
+    auto lines = files.read_lines_if_exists("", kVorlenConfigFile);
+    if (!lines)
         return std::nullopt;
-    return parse_vorlen_config(files.read_lines(std::string(kVorlenConfigFile)));
+    return parse_vorlen_config(*lines);
 }
 
 std::size_t find_database(const std::vector<OfferedDatabase>& table,

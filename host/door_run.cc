@@ -31,8 +31,15 @@ std::string copy_file(const CopyStep& step, FileSystem& files, int err_fd, int& 
     } catch (const ExecutionError& failure) {
         status = 1;
         std::string why(error_message(failure.number()));
-        write_all(err_fd, "bbshost: COPY " + step.source + " " + step.target + ": " +
-                              why + " (" + files.last_opened() + ")\n");
+        std::string line = "bbshost: COPY " + step.source + " " + step.target + ": " +
+                           why + " (" + files.last_opened() + ")";
+        // The copy of a door file gives the reply of a user whose door is
+        // closed: without its source the user gets no reply at all.
+        if (failure.number() == error::file_not_found)
+            line += "; the door file copies " + step.source +
+                    " of the site directory as the reply: write it there (dbfile doctor "
+                    "lists what a site lacks)";
+        write_all(err_fd, line + "\n");
         return why + " - " + files.last_opened() + "\r\n        0 files copied\r\n";
     }
 }

@@ -8,8 +8,8 @@ const char* const kBanner =
 void help_routine(const Site& site, Env& env, ReplyWriter& reply) {
     reply.open_append();
     std::string name = "KESO" + site.database() + ".REP";
-    if (env.files.exists(site.text_dir, name)) {
-        copy_text_lines(env.files, site.text_dir + name, reply);
+    if (auto in = env.files.open_existing(site.text_dir, name)) {
+        copy_text_lines(*in, reply);
         reply.line("");
     } else {
         reply.line(

@@ -32,22 +32,32 @@ class IndexSearch {
         const formats::Database db = site_.db();
         for (const auto& name : db.index_files(env_.files)) {
             file_heading_ = false;
-            const std::vector<std::string> lines = env_.files.read_lines(db.dir + name);
+            auto in = env_.files.open_input(db.dir + name);
             // Even a search that finds nothing leaves an empty read list.
             if (!read_list_) {
                 read_list_.emplace(env_.files, site_.read_state_file, site_.door(),
                                    site_.database());
             }
-            for (const auto& line : lines) {
+            // Line by line as the blocks come, so that an index file of any
+            // size costs one block and one line.
+            Outcome outcome = Outcome::Done;
+            LineSplitter splitter;
+            auto visit = [&](std::string_view line) {
+                if (outcome != Outcome::Done)
+                    return;
                 LineMatch match = matches(line);
                 if (match == LineMatch::BadFormat)
-                    return Outcome::BadFormat;
-                if (match == LineMatch::No)
-                    continue;
-                Outcome outcome = show(line);
-                if (outcome != Outcome::Done)
-                    return outcome;
-            }
+                    outcome = Outcome::BadFormat;
+                else if (match == LineMatch::Yes)
+                    outcome = show(line);
+            };
+            for_each_block(*in, [&](std::string_view block) {
+                return splitter.feed(block, visit) && outcome == Outcome::Done;
+            });
+            if (outcome == Outcome::Done)
+                splitter.finish(visit);
+            if (outcome != Outcome::Done)
+                return outcome;
         }
         if (count_ == 0) {
             reply_.line("A search of the " + site_.database() + " data at " +

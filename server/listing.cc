@@ -42,9 +42,10 @@ std::optional<Start> starting_point(const Site& site, FileSystem& files,
         return Start{state->position, state->start_line, banner};
     }
     const std::string newest = formats::newest_file_name(site.database());
-    if (!files.exists("", newest))
+    auto found = files.read_lines_if_exists("", newest);
+    if (!found)
         return std::nullopt;
-    std::vector<std::string> lines = files.read_lines(newest);
+    std::vector<std::string> lines = std::move(*found);
     if (lines.empty())
         throw ExecutionError(error::input_past_end);
     return Start{formats::newest_position(lines[0]), formats::newest_start_line(lines[0]),
@@ -91,11 +92,12 @@ class Walk {
                 return;
             }
             const std::string bare = db.index_name(digit);
-            if (!files_.exists(db.dir, bare)) {
+            const auto found = files_.read_lines_if_exists(db.dir, bare);
+            if (!found) {
                 stop_ = Stop::OutOfFiles;
                 return;
             }
-            const std::vector<std::string> lines = files_.read_lines(db.dir + bare);
+            const std::vector<std::string>& lines = *found;
             // The line asked for counts as examined even when it is empty
             // and the walk starts one line lower, so that a file entered
             // again at the same line ends the walk.

@@ -59,8 +59,8 @@ void copy_file(const Site& site, FileSystem& files, ReplyWriter& reply,
     const std::string name = db.name + std::string(trim(read_name));
     const std::string stars(20, '*');
     reply.open_append();
-    if (files.exists(db.dir, name)) {
-        copy_text_lines(files, db.dir + name, reply);
+    if (auto in = files.open_existing(db.dir, name)) {
+        copy_text_lines(*in, reply);
         reply.line("");
         reply.line("============== End of file " + site.database() + read_name +
                    " ==============");

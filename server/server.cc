@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/execution_error.h"
+#include "common/text.h"
 #include "formats/quelvan_config.h"
 #include "server/dispatch.h"
 #include "server/help.h"
@@ -61,8 +62,15 @@ int quelvan_main(const std::vector<std::string>& args, Env& env) {
 int run_server(std::string_view tail, Env& env) {
     try {
         Request request = parse_request(tail, Form::Server);
-        if (!request.complete)
+        if (!request.complete) {
+            // Started by hand without a request line: say how it is called.
+            if (trim(tail).empty())
+                env.console.line(
+                    "usage: quelvan '!DATABASE @REPLY <DOOR> *COMMAND [WORD...]' "
+                    "(quelvan "
+                    "--help)");
             return exit_status::incomplete_request;
+        }
         if (!has_plain_names(request, Form::Server)) {
             env.console.line(
                 "*** Quelvan *** Request refused: a name on the request line is not a "

@@ -38,9 +38,23 @@ std::string trailer_text(std::string_view bytes) {
 // A state file of another door or database is left from an earlier
 // session and must not be taken for this one's.
 void drop_if_stale(FileSystem& files, const std::string& name, const Site& site) {
-    if (!files.exists("", name))
+    auto in = files.open_existing("", name);
+    if (!in)
         return;
-    if (!formats::owned_by(files.read_lines(name), site.door(), site.database()))
+    // Only the owner lines are wanted.
+    std::vector<std::string> owner;
+    LineSplitter splitter;
+    auto keep = [&](std::string_view line) {
+        if (owner.size() < 2)
+            owner.emplace_back(line);
+    };
+    for_each_block(*in, [&](std::string_view block) {
+        return splitter.feed(block, keep) && owner.size() < 2;
+    });
+    if (owner.size() < 2)
+        splitter.finish(keep);
+    in.reset();
+    if (!formats::owned_by(owner, site.door(), site.database()))
         files.remove(name);
 }
 

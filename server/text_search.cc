@@ -22,14 +22,14 @@ std::optional<float> text_search(const Site& site, Env& env, ReplyWriter& reply,
     std::optional<formats::ReadListWriter> read_list;
     for (const auto& entry : list->entries) {
         const std::string name = db.name + entry;
-        if (!files.exists(db.dir, name))
+        auto in = files.open_existing(db.dir, name);
+        if (!in)
             continue;
         // The text that READ shows: up to the first Ctrl-Z, its last byte
         // included, so a word at the very end of a file without a final
         // line end is found, and nothing after a Ctrl-Z is. Searched block
         // by block, so that a text of any size costs one block of memory.
         TextFinder finder(search);
-        auto in = files.open_input(db.dir + name);
         for_each_block(*in, [&](std::string_view block) { return finder.feed(block); });
         if (!finder.found())
             continue;

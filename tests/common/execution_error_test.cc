@@ -1,11 +1,11 @@
 #include "common/execution_error.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "common/console.h"
 #include "common/posix_files.h"
 #include "support/site_dir.h"
+#include "support/site_runs.h"
 
 namespace quelvan {
 namespace {
@@ -46,23 +46,52 @@ TEST(ErrorRecord, ConsoleLine) {
 
 TEST(ErrorHandler, AppendsOneRecordPerFailure) {
     test::TempDir dir;
-    char old[4096];
-    ASSERT_EQ(getcwd(old, sizeof old), old);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    auto files = make_posix_file_system();
     RecordingConsole console;
-    try {
-        files->read_bytes("MISSING.TXT");
-    } catch (const ExecutionError& e) {
-        EXPECT_EQ(handle_execution_error("Quelvan", e, *files, console), 1);
+    {
+        test::ScopedCurrentDir here(dir.path());
+        auto files = make_posix_file_system();
+        try {
+            files->read_bytes("MISSING.TXT");
+        } catch (const ExecutionError& e) {
+            EXPECT_EQ(handle_execution_error("Quelvan", e, *files, console), 1);
+        }
+        handle_execution_error("Vorlen", ExecutionError(5), *files, console);
     }
-    handle_execution_error("Vorlen", ExecutionError(5), *files, console);
-    ASSERT_EQ(chdir(old), 0);
     EXPECT_EQ(dir.read("ERROR.LOG"), error_log_record("Quelvan", 53, "MISSING.TXT") +
                                          error_log_record("Vorlen", 5, "ERROR.LOG"));
-    EXPECT_EQ(console.lines,
-              (std::vector<std::string>{console_error_line(53), console_error_line(5)}));
+    // The missing file is named on the console too; error 5 names no file.
+    EXPECT_EQ(console.lines, (std::vector<std::string>{
+                                 console_error_line(53),
+                                 "*** Quelvan *** MISSING.TXT is missing; put it there, "
+                                 "or correct the configuration file that names it",
+                                 console_error_line(5)}));
     EXPECT_EQ(console.bells, 2);
+}
+
+TEST(ErrorHandler, TheMissingFileLineNamesTheFileOrItsFolder) {
+    struct Case {
+        int number;
+        const char* last_opened;
+        const char* line;
+    };
+    const Case cases[] = {
+        {53, "text/KESOWX.REP",
+         "*** Vorlen *** text/KESOWX.REP is missing; put it there, or correct the "
+         "configuration file that names it"},
+        {76, "DOORS/N0CALL.BAT",
+         "*** Vorlen *** the folder DOORS/ of DOORS/N0CALL.BAT does not exist; create "
+         "it, or "
+         "correct the configuration file that names it"},
+        {76, "C:\\BBS\\N0CALL.BAT",
+         "*** Vorlen *** the folder C:\\BBS\\ of C:\\BBS\\N0CALL.BAT does not exist; "
+         "create it, or correct the configuration file that names it"},
+        {53, "", ""},
+        {61, "DOORS/N0CALL.BAT", ""},
+        {62, "VORLEN.CFG", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(missing_file_line("Vorlen", c.number, c.last_opened), c.line)
+            << c.number << " " << c.last_opened;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "common/posix_files.h"
 #include "fakes/faulty_files.h"
 #include "support/site_dir.h"
+#include "support/site_runs.h"
 
 namespace quelvan {
 namespace {
@@ -18,12 +19,7 @@ using test::TempDir;
 // The file layer works in the current directory, as the programs do.
 class FilesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_EQ(getcwd(old_dir_, sizeof old_dir_), old_dir_);
-        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-        files_ = make_posix_file_system();
-    }
-    void TearDown() override { ASSERT_EQ(chdir(old_dir_), 0); }
+    void SetUp() override { files_ = make_posix_file_system(); }
 
     int error_of(const std::function<void()>& step) {
         try {
@@ -35,8 +31,8 @@ class FilesTest : public ::testing::Test {
     }
 
     TempDir dir_;
+    test::ScopedCurrentDir here_{dir_.path()};  // back to the old one before dir_ goes
     std::unique_ptr<FileSystem> files_;
-    char old_dir_[4096];
 };
 
 TEST(SplitLines, AcceptsDosLinuxAndOldMacLineEnds) {
@@ -67,6 +63,61 @@ TEST_F(FilesTest, ExistsTestReturnsOnlyTheExpectedUpperCaseName) {
     EXPECT_FALSE(files_->exists("", "DB/TECH.042"));  // path parts never match
     EXPECT_FALSE(files_->exists("db/", "../TECH.043"));
     EXPECT_FALSE(files_->exists("db/TE", "CH.042"));  // the prefix must be a directory
+}
+
+// The exists test and the open share one look-up: open_existing opens
+// exactly what exists() finds, and nothing else.
+TEST_F(FilesTest, OpenExistingOpensExactlyWhatTheExistsTestFinds) {
+    dir_.write("db/tech.042", "lower");
+    dir_.write("db/Tech.044", "mixed");
+    dir_.write("TECH.043", "exact");
+    dir_.mkdir("SUBDIR.001");
+    ASSERT_EQ(::mkfifo((dir_.path() + "/PIPE.001").c_str(), 0600), 0);
+    struct Case {
+        const char* prefix;
+        const char* bare;
+        const char* bytes;  // nullptr: not found
+    };
+    const Case cases[] = {
+        {"db/", "TECH.042", "lower"},    {"DB/", "TECH.042", "lower"},
+        {"db/", "TECH.044", "mixed"},    {"", "TECH.043", "exact"},
+        {"", "tech.043", nullptr},       {"", "SUBDIR.001", nullptr},
+        {"", "PIPE.001", nullptr},       {"nowhere/", "TECH.042", nullptr},
+        {"", "TECH.*", nullptr},         {"", "DB/TECH.042", nullptr},
+        {"db/", "../TECH.043", nullptr}, {"db/TE", "CH.042", nullptr},
+        {"TECH.043/", "X", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + c.bare);
+        auto fresh = make_posix_file_system();
+        EXPECT_EQ(fresh->exists(c.prefix, c.bare), c.bytes != nullptr);
+        auto opened = make_posix_file_system();
+        auto in = opened->open_existing(c.prefix, c.bare);
+        ASSERT_EQ(in != nullptr, c.bytes != nullptr);
+        if (c.bytes) {
+            EXPECT_EQ(lines_of(*in), std::vector<std::string>{c.bytes});
+            EXPECT_EQ(opened->last_opened(), std::string(c.prefix) + c.bare);
+        } else {
+            EXPECT_EQ(opened->last_opened(), "");
+        }
+    }
+}
+
+// A name found once is remembered for the run, but a file the run removes
+// is forgotten: the one made after it gets the name the program built.
+TEST_F(FilesTest, ARemovedFileIsLookedUpAgain) {
+    dir_.write("db/tech.042", "old");
+    ASSERT_TRUE(files_->exists("db/", "TECH.042"));
+    files_->remove("db/TECH.042");
+    EXPECT_FALSE(files_->exists("db/", "TECH.042"));
+    EXPECT_EQ(files_->open_existing("db/", "TECH.042"), nullptr);
+    auto out = files_->open_output("db/TECH.042", WriteMode::Truncate);
+    out->write("new");
+    out->close();
+    EXPECT_EQ(dir_.read("db/TECH.042"), "new");
+    EXPECT_FALSE(dir_.exists("db/tech.042"));
+    EXPECT_EQ(lines_of(*files_->open_existing("db/", "TECH.042")),
+              std::vector<std::string>{"new"});
 }
 
 TEST_F(FilesTest, OpensNamesWithoutRegardToCaseButPrefersTheExactOne) {

@@ -81,5 +81,35 @@ TEST(Text, UpperCaseChangesOnlyAsciiLetters) {
     EXPECT_EQ(upper("antenna notes 40m"), "ANTENNA NOTES 40M");
 }
 
+// The index search's rule: a part is in a text when the upper-case forms
+// hold one another; nothing but ASCII letters changes case.
+TEST(Text, ContainsIgnoringCaseIsContainsOfTheUpperCaseForms) {
+    struct Case {
+        const char* text;
+        const char* part;
+        bool held;
+    };
+    const Case cases[] = {
+        {"Dipole antenna", "ANTENNA", true},
+        {"Dipole antenna", "dipOLE", true},
+        {"Dipole antenna", "", true},
+        {"", "", true},
+        {"", "A", false},
+        {"ant", "ANTENNA", false},
+        {"antenn", "ANTENNA", false},
+        {"aaab", "AAB", true},
+        {"\xe9t\xe9", "\xe9T", true},
+        {"\xe9t", "\xc9T", false},
+        {"a[b", "A{B", false},
+        {"A@", "a`", false},
+        {"coax run", "X R", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.part);
+        EXPECT_EQ(contains_ignoring_case(c.text, c.part), c.held);
+        EXPECT_EQ(contains(upper(c.text), upper(c.part)), c.held);
+    }
+}
+
 }  // namespace
 }  // namespace quelvan

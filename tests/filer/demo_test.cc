@@ -157,3 +157,41 @@ TEST(DemoSite, AFailingSessionFailsTheDemo) {
 
 }  // namespace
 }  // namespace quelvan::test
+
+namespace quelvan::test {
+namespace {
+
+// Without a site directory the demo works in a temporary copy, removed at
+// the end unless KEEP=1 asks to keep it.
+TEST(DemoSite, LeavesNothingBehindUnlessAskedToKeepTheSite) {
+    for (const char* keep : {"", "1"}) {
+        SCOPED_TRACE(std::string("KEEP=") + keep);
+        TempDir tmp;
+        RunResult run = run_program(
+            "/bin/sh",
+            {"-c", std::string("TMPDIR=\"$1\" KEEP=") + keep + " sh \"$2\" \"$3\"", "sh",
+             tmp.path(), std::string(QUELVAN_SOURCE_DIR) + "/examples/run-demo.sh",
+             QUELVAN_BIN_DIR},
+            tmp.path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        // Each command is introduced by a line that says what it shows.
+        EXPECT_NE(run.out.find("-- READ 12: read a text by its number\nTECH> READ 12\n"),
+                  std::string::npos);
+        auto left = tmp.list();
+        if (*keep) {
+            ASSERT_EQ(left.size(), 1u);
+            EXPECT_TRUE(tmp.exists(left[0] + "/QUELVAN.CFG"));
+            EXPECT_NE(
+                run.out.find("bbshost session --site " + tmp.path() + "/" + left[0]),
+                std::string::npos);
+        } else {
+            EXPECT_TRUE(left.empty());
+            EXPECT_NE(run.out.find(
+                          "The demo site has been removed; make demo KEEP=1 keeps it."),
+                      std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quelvan::test

@@ -18,10 +18,14 @@
 namespace quelvan::test {
 
 // Every file under a directory, by its path relative to it, with its bytes.
+// The lock files that dbfile leaves (NAME.LCK, empty, never removed) hold
+// nothing and are left out, so that "nothing was changed" compares the
+// content of the site.
 inline std::map<std::string, std::string> snapshot(const std::string& root) {
     std::map<std::string, std::string> files;
     for (const auto& [name, bytes] : snapshot_of(root)) {
-        if (name.back() != '/')
+        bool lock = name.size() > 4 && name.compare(name.size() - 4, 4, ".LCK") == 0;
+        if (name.back() != '/' && !lock)
             files[name] = bytes;
     }
     return files;

@@ -25,7 +25,7 @@ TEST(Import, FilesEveryTextInNameOrderWithItsFirstLineAsSubject) {
     write_texts(site);
     RunResult run = site.dbfile({"import", "TECH", "in", "--from", "g4abc"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "000 A-FIRST.TXT\n001 B-SECOND.TXT\n002 C-THIRD\n");
+    EXPECT_EQ(run.out, "000 a-first.txt\n001 b-second.txt\n002 c-third\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(
         site.dir.read("tech/TECH0.IDX"),
@@ -62,7 +62,7 @@ TEST(Import, GoesOnAfterTheNewestAcrossIndexFilesAndRoundTheRing) {
     RunResult run = site.dbfile({"import", "WX", "in", "--from", "N0WX"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "498 REPORT0\n499 REPORT1\n000 REPORT2\n001 REPORT3\n002 REPORT4\n");
+              "498 report0\n499 report1\n000 report2\n001 report3\n002 report4\n");
     std::vector<std::string> file4(100);
     file4[98] = filed_line(".498", "N0WX", "Report 0");
     file4[99] = filed_line(".499", "N0WX", "Report 1");
@@ -82,7 +82,7 @@ TEST(Import, LeavesOutHiddenFilesAndDirectories) {
     site.dir.write("in/sub/inner", "Left out\n");
     RunResult run = site.dbfile({"import", "TECH", "in", "--from", "N0CALL"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "000 TEXT\n");
+    EXPECT_EQ(run.out, "000 text\n");
     EXPECT_EQ(site.dir.read("tech/TECH0.IDX"),
               crlf({filed_line(".000", "N0CALL", "Kept")}));
 }
@@ -95,12 +95,12 @@ TEST(Import, OneBadTextRefusesTheWholeDirectory) {
     };
     const Case cases[] = {
         {"binary", std::string("PK\0\0zip", 7),
-         "in/B-BAD: it holds NUL bytes, so it is not text"},
-        {"empty", "", "in/B-BAD: it is empty"},
+         "in/b-bad: it holds NUL bytes, so it is not text"},
+        {"empty", "", "in/b-bad: it is empty"},
         {"first line too long", std::string(58, 'x') + "\nbody\n",
-         "in/B-BAD: from its first line, the subject is 58 characters long"},
+         "in/b-bad: from its first line, the subject is 58 characters long"},
         {"control character in the first line", "Title\x07 with a bell\nbody\n",
-         "in/B-BAD: from its first line, the subject holds a control character"},
+         "in/b-bad: from its first line, the subject holds a control character"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,8 +124,8 @@ TEST(Import, EveryBadTextIsNamed) {
     RunResult run = site.dbfile({"import", "TECH", "in", "--from", "N0CALL"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
-              "dbfile: in/ONE: it is empty\n"
-              "dbfile: in/TWO: it holds NUL bytes, so it is not text\n"
+              "dbfile: in/one: it is empty\n"
+              "dbfile: in/two: it holds NUL bytes, so it is not text\n"
               "dbfile: nothing was changed\n");
 }
 
@@ -162,12 +162,16 @@ TEST(Import, AsManyTextsAsTheRingKeepsFillIt) {
 TEST(Import, AnEmptyOrMissingDirectoryIsRefused) {
     FilerSite site;
     site.dir.mkdir("empty");
-    for (const char* dir : {"empty", "nowhere"}) {
-        RunResult run = site.dbfile({"import", "TECH", dir, "--from", "N0CALL"});
+    struct Case {
+        const char* dir;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"empty", "empty holds no files to import"},
+          Case{"nowhere", "cannot read the folder nowhere: No such file"}}) {
+        RunResult run = site.dbfile({"import", "TECH", c.dir, "--from", "N0CALL"});
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find(std::string(dir) + " holds no files to import"),
-                  std::string::npos)
-            << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
     EXPECT_FALSE(site.dir.exists("LASTTECH"));
 }

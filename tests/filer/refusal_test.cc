@@ -135,9 +135,14 @@ TEST(Refusal, UsageErrorsExitWith2) {
         {"no command", nullptr, {}, "", "no command given"},
         {"unknown command",
          nullptr,
+         {"delete", "TECH"},
+         "",
+         "unknown command \"delete\""},
+        {"remove without a number",
+         nullptr,
          {"remove", "TECH"},
          "",
-         "unknown command \"remove\""},
+         "remove takes a database name and a text number"},
         {"add without --from",
          nullptr,
          {"add", "TECH", "--subject", "x"},
@@ -182,25 +187,29 @@ TEST(Refusal, HelpAndVersionGoToStandardOutput) {
     FilerSite site;
     RunResult help = site.dbfile({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage: dbfile add DATABASE --from CALL --subject TEXT", 0),
-              0u)
-        << help.out;
+    EXPECT_EQ(help.out.rfind("usage: dbfile init DIR --name SITE\n", 0), 0u) << help.out;
+    for (const char* command :
+         {"create", "add", "import", "list", "remove", "replace", "check", "doctor"})
+        EXPECT_NE(help.out.find(std::string("dbfile ") + command + " "),
+                  std::string::npos)
+            << command;
     RunResult version = site.dbfile({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("dbfile ", 0), 0u);
 }
 
-// A failure of the file system (here: the database directory is missing)
-// is reported with the file, and the newest-number file is not moved on.
+// A missing database directory is named as QUELVAN.CFG writes it, with the
+// command that makes it, before any file is written.
 TEST(Refusal, AMissingDatabaseDirectoryStopsBeforeAnyFileIsWritten) {
     FilerSite site;
     std::filesystem::remove(site.dir.file("tech"));
     auto before = site.files();
     RunResult run = site.add("TECH", "N0CALL", "x", "t\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("Path not found (error 76) at TECH\\TECH.000"),
-              std::string::npos)
-        << run.err;
+    EXPECT_EQ(run.err,
+              "dbfile: the directory TECH\\ of TECH (QUELVAN.CFG line 6) does not exist; "
+              "create it (mkdir -p TECH/) or correct QUELVAN.CFG\n"
+              "dbfile: nothing was changed\n");
     EXPECT_EQ(site.files(), before);
 }
 

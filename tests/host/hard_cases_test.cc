@@ -48,7 +48,7 @@ TEST(Hints, AllWithoutAReadListAndInCommandMode) {
     RunResult read_all = bbshost(
         site, {"command", "--site", site.path(), "--call", "N0CALL", "READ", "ALL"});
     EXPECT_EQ(all.status, 0) << all.err;
-    EXPECT_EQ(all.out, read_all.out);
+    EXPECT_EQ(mask_clock(all.out), mask_clock(read_all.out));
     EXPECT_FALSE(all.out.empty());
     EXPECT_EQ(all.out.find("What?"), std::string::npos) << all.out;
     RunResult help = bbshost(

@@ -84,7 +84,7 @@ TEST(TelnetSession, NegotiationMidSessionIAC_IACAndCrNul) {
         session(plain_site, "N0TST\rHELP\rWHAT AN\xffT\rWHAT DIPOLE\rBYE\r", {"--raw"});
     Split out = split_negotiation(run.out);
     EXPECT_EQ(out.refusals, (Lines{wont + "\x01", dont + "\x03"}));
-    EXPECT_EQ(out.text, plain.out);
+    EXPECT_EQ(mask_clock(out.text), mask_clock(plain.out));
     EXPECT_EQ(out.text.find("What?"), std::string::npos) << out.text;
     EXPECT_NE(out.text.find("Dipole antenna for 40m"), std::string::npos) << out.text;
 }

@@ -1,0 +1,48 @@
+#include "filer/change_lock.h"
+
+#include "common/files.h"
+#include "filer/site_paths.h"
+#include "formats/site_config_edit.h"
+
+namespace quelvan::filer {
+
+using namespace formats;
+
+namespace {
+
+// The section of the target in QUELVAN.CFG as written, or null.
+std::optional<ServerSection> written_section(FileSystem& files, const Target& target) {
+    if (!files.exists("", kServerConfig))
+        return std::nullopt;
+    ServerSettings settings = read_server_settings(files.read_lines(kServerConfig));
+    const ServerSection* section = find_section(settings, target.db.name);
+    if (!section)
+        return std::nullopt;
+    return *section;
+}
+
+}  // namespace
+
+std::string written_dir(FileSystem& files, const Target& target) {
+    auto section = written_section(files, target);
+    return section ? section->dir : target.db.dir;
+}
+
+std::string lock_for_change(FileSystem& files, const Target& target, double wait_seconds,
+                            FileLock& lock) {
+    auto section = written_section(files, target);
+    std::string shown_dir = section ? section->dir : target.db.dir;
+    std::optional<std::string> dir = real_directory(target.db.dir);
+    if (!dir) {
+        std::string where = std::string(kServerConfig) +
+                            (section ? " line " + std::to_string(section->line_no) : "");
+        return "the directory " + shown_dir + " of " + target.db.name + " (" + where +
+               ") does not exist; create it (mkdir -p " + plain_prefix(shown_dir) +
+               ") or correct " + kServerConfig;
+    }
+    std::string bare = target.db.name + ".LCK";
+    std::string path = (*dir == "." ? "" : *dir + "/") + bare;
+    return lock.acquire(path, shown_dir + bare, wait_seconds);
+}
+
+}  // namespace quelvan::filer

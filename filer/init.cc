@@ -1,0 +1,96 @@
+// dbfile init: a new site that answers DOOR I at once.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+
+#include "common/files.h"
+#include "filer/site_commands.h"
+#include "formats/site_config_edit.h"
+
+namespace quelvan::filer {
+
+using namespace formats;
+
+namespace {
+
+bool printable_line(std::string_view text) {
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127)
+            return false;
+    }
+    return true;
+}
+
+void write_file(FileSystem& files, const std::string& path, const std::string& bytes) {
+    auto out = files.open_output(path, WriteMode::Truncate);
+    out->write(bytes);
+    out->close();
+}
+
+std::string door_help(std::string_view site) {
+    return "The door manager of " + std::string(site) +
+           " opens and closes its databases.\r\n"
+           "\r\n"
+           "DOOR I                 the databases and your own settings\r\n"
+           "DOOR GOTO name         open a database\r\n"
+           "DOOR GOTO name words   open it and keep the words for MINE\r\n"
+           "DOOR EXIT              close the open database\r\n"
+           "DOOR HELP              this text\r\n"
+           "\r\n"
+           "Once a database is open, enter HELP for its own commands.\r\n";
+}
+
+}  // namespace
+
+int init_site(const Args& args, Env& env) {
+    const std::string& dir = args.words[0];
+    std::string site = args.value("--name");
+    std::vector<std::string> problems;
+    if (!args.has("--name") || site.empty())
+        problems.push_back(
+            "init needs --name SITE, the name of the BBS (for example "
+            "--name \"N0BBS\")");
+    else if (!printable_line(site) || site.size() > 60)
+        problems.push_back(
+            "the site name must be one line of at most 60 printable "
+            "characters");
+    std::error_code error;
+    if (std::filesystem::exists(dir, error)) {
+        if (!std::filesystem::is_directory(dir, error))
+            problems.push_back(dir +
+                               " exists and is not a directory; give a new or empty "
+                               "directory");
+        else if (!std::filesystem::is_empty(dir, error))
+            problems.push_back(dir +
+                               " is not empty; init makes a site in a new or empty "
+                               "directory, so that no file of yours is replaced");
+    }
+    if (!problems.empty())
+        return refuse_change(env, problems);
+
+    std::string root = dir.back() == '/' ? dir : dir + "/";
+    for (const char* sub : {"", kSiteDoorDir, kSiteTextDir, "db/"}) {
+        std::filesystem::create_directories(root + sub, error);
+        if (error)
+            return refuse_change(
+                env, {"cannot make the directory " + root + sub + ": " + error.message() +
+                      "; check that you may write there"});
+    }
+    write_file(env.files, root + kServerConfig, new_server_config(site));
+    write_file(env.files, root + kDoorConfig, new_door_config(site));
+    write_file(env.files, root + "VORLEN.TXT",
+               "No database door is open.\r\n"
+               "Enter DOOR I to see the databases, or DOOR GOTO name to open one.\r\n");
+    write_file(env.files, root + kSiteDoorDir + "VORLEN.REP", door_help(site));
+    write_file(env.files, root + kSiteDoorDir + "VORLEN.TRL", "73 de " + site + "\r\n");
+    env.console.out(
+        cat("dbfile: made the site ", site, " in ", dir, "\n", "dbfile: next, in ", dir,
+            ": dbfile create NAME --description TEXT, then dbfile add or import\n"));
+    return exit_status::ok;
+}
+
+}  // namespace quelvan::filer

@@ -1,0 +1,161 @@
+// Runs of dbfile at the same time on one database: each change holds the
+// database's lock, so no text is lost and every index line describes its
+// own text; a run that cannot get the lock in time changes nothing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "filer/filer_site.h"
+
+namespace quelvan::test {
+namespace {
+
+std::vector<std::string> split_crlf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string tag(int number) {
+    char text[8];
+    std::snprintf(text, sizeof text, ".%03d", number);
+    return text;
+}
+
+// Every index line of TECH names a text whose only line is its subject;
+// returns the subjects found.
+std::set<std::string> expect_lines_describe_their_texts(const FilerSite& site) {
+    std::set<std::string> subjects;
+    auto lines = split_crlf(site.dir.read("tech/TECH0.IDX"));
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k].empty())
+            continue;
+        std::string subject = lines[k].substr(22);
+        EXPECT_EQ(lines[k].substr(0, 4), tag(static_cast<int>(k)));
+        EXPECT_EQ(site.dir.read("tech/TECH" + tag(static_cast<int>(k))), crlf({subject}))
+            << "line " << k + 1;
+        subjects.insert(subject);
+    }
+    return subjects;
+}
+
+// Starts every command line of `commands` at once as a process of its own
+// (through the shell, so that each is started without the others' pipes),
+// each with its standard input, output and error in files of `work`, and
+// waits for all of them. Returns the outputs and statuses by index.
+struct Parallel {
+    std::vector<std::string> out;
+    std::vector<std::string> err;
+    std::vector<int> status;
+};
+
+Parallel run_at_once(const FilerSite& site, const TempDir& work,
+                     const std::vector<std::string>& commands) {
+    std::string script = "cd \"$1\" || exit 9\n";
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        std::string n = std::to_string(i);
+        script += "( " + commands[i] + " <\"$2/in." + n + "\" >\"$2/out." + n +
+                  "\" 2>\"$2/err." + n + "\"; echo $? >\"$2/status." + n + "\" ) &\n";
+    }
+    script += "wait\n";
+    RunResult run = run_program(
+        "/bin/sh", {"-c", script, "sh", site.dir.path(), work.path()}, site.dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    Parallel result;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        std::string n = std::to_string(i);
+        result.out.push_back(work.read("out." + n));
+        result.err.push_back(work.read("err." + n));
+        result.status.push_back(std::stoi(work.read("status." + n)));
+    }
+    return result;
+}
+
+std::string add_command(const std::string& subject) {
+    return "'" + program_path("dbfile") + "' add TECH --from N0CALL --subject '" +
+           subject + "'";
+}
+
+TEST(Lock, TwentyAddsAtOnceGiveTwentyNumbers) {
+    FilerSite site;
+    TempDir work;
+    std::vector<std::string> commands;
+    for (int i = 0; i < 20; ++i) {
+        std::string subject = "Text " + std::to_string(i);
+        work.write("in." + std::to_string(i), subject + "\n");
+        commands.push_back(add_command(subject));
+    }
+    Parallel runs = run_at_once(site, work, commands);
+    std::set<std::string> numbers;
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(runs.status[i], 0) << runs.err[i];
+        numbers.insert(runs.out[i]);
+    }
+    EXPECT_EQ(numbers.size(), 20u);
+    EXPECT_EQ(site.dir.read("LASTTECH"), crlf({"19"}));
+    EXPECT_EQ(expect_lines_describe_their_texts(site).size(), 20u);
+    RunResult check = site.dbfile({"check", "TECH"});
+    EXPECT_EQ(check.out, "TECH: no faults found, 20 entries\n");
+}
+
+TEST(Lock, AnImportAndAddsAtOnceLoseNothing) {
+    FilerSite site;
+    TempDir work;
+    for (int i = 0; i < 10; ++i)
+        site.dir.write("in/t" + std::to_string(i),
+                       "Imported " + std::to_string(i) + "\n");
+    std::vector<std::string> commands = {"'" + program_path("dbfile") +
+                                         "' import TECH in --from N0IMP"};
+    work.write("in.0", "");
+    for (int i = 1; i <= 10; ++i) {
+        std::string subject = "Added " + std::to_string(i);
+        work.write("in." + std::to_string(i), subject + "\n");
+        commands.push_back(add_command(subject));
+    }
+    Parallel runs = run_at_once(site, work, commands);
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        EXPECT_EQ(runs.status[i], 0) << runs.err[i];
+    EXPECT_EQ(expect_lines_describe_their_texts(site).size(), 20u);
+    EXPECT_EQ(site.dir.read("LASTTECH"), crlf({"19"}));
+    EXPECT_EQ(site.dbfile({"check", "TECH"}).out, "TECH: no faults found, 20 entries\n");
+}
+
+// The test holds the lock as another run would; add and remove give up
+// after their wait with a sentence that says why, and change nothing.
+TEST(Lock, ARunThatCannotGetTheLockInTimeChangesNothing) {
+    FilerSite site;
+    ASSERT_EQ(site.add("TECH", "N0CALL", "First", "First\n").status, 0);
+    int fd = ::open(site.dir.file("tech/TECH.LCK").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    auto before = site.files();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"add", "TECH", "--from", "N0CALL", "--subject", "x",
+                                   "--wait", "0.2"},
+          std::vector<std::string>{"remove", "TECH", "0", "--wait", "0.2"}}) {
+        RunResult run = site.dbfile(args, "text\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(
+            run.err,
+            "dbfile: another dbfile run is changing this database (it holds "
+            "TECH\\TECH.LCK); gave up after waiting 0.2 seconds; try again when it has "
+            "finished, or give --wait SECONDS\n"
+            "dbfile: nothing was changed\n");
+    }
+    EXPECT_EQ(site.files(), before);
+    ::close(fd);
+    EXPECT_EQ(site.add("TECH", "N0CALL", "Second", "Second\n").out, "001\n");
+}
+
+}  // namespace
+}  // namespace quelvan::test
