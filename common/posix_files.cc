@@ -272,8 +272,10 @@ class PosixFileSystem : public FileSystem {
                                   std::string_view pattern) override {
         auto [dir, bare_pattern] =
             split_path(normalize(std::string(prefix) + std::string(pattern)));
+        // Named copies: a lambda cannot capture structured bindings in C++17.
         const std::string name_pattern = bare_pattern;
-        std::string real_dir = resolve_dir(dir);
+        const std::string dir_name = dir;
+        std::string real_dir = resolve_dir(dir_name);
         std::vector<std::string> names;
         for_each_entry(real_dir, [&](const std::string& entry, unsigned char type) {
             if (!dos_names::matches_pattern(name_pattern, entry))
@@ -289,7 +291,7 @@ class PosixFileSystem : public FileSystem {
             // Found under the very name a later open of it asks for: that
             // open needs no look-up.
             if (names.back() == entry)
-                resolved_.emplace(join(dir, entry), join(real_dir, entry));
+                resolved_.emplace(join(dir_name, entry), join(real_dir, entry));
         });
         std::sort(names.begin(), names.end());
         names.erase(std::unique(names.begin(), names.end()), names.end());
