@@ -85,7 +85,7 @@ class ReplyLayout {
 // byte of a block, a line longer than a block, `edge_bytes` straddling the
 // third block edge (so that the edge falls between its bytes), and a last
 // line without a line end.
-inline ReplyLayout reply_across_blocks(std::string_view edge_bytes = "\xff\xff") {
+inline ReplyLayout reply_across_blocks(std::string_view edge_bytes = "<>") {
     ReplyLayout reply;
     reply.fill_to(kBlock - 1).end("\r\n");
     reply.text("The line after a CR LF cut in two").end("\n");
@@ -99,6 +99,20 @@ inline ReplyLayout reply_across_blocks(std::string_view edge_bytes = "\xff\xff")
     reply.lines_to(6 * kBlock + 500);
     reply.text("The last line, without a line end");
     return reply;
+}
+
+// "" when `got` is `want`; else their sizes and where they first differ,
+// with a few bytes of each from there (a reply of many blocks is too long
+// to show whole).
+inline std::string difference(const std::string& got, const std::string& want) {
+    if (got == want)
+        return "";
+    std::size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at])
+        ++at;
+    return "got " + std::to_string(got.size()) + " bytes, want " +
+           std::to_string(want.size()) + "; first difference at " + std::to_string(at) +
+           ": got \"" + got.substr(at, 40) + "\", want \"" + want.substr(at, 40) + "\"";
 }
 
 }  // namespace quelvan::test
