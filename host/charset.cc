@@ -73,16 +73,79 @@ std::string convert(iconv_t converter, std::string_view in, bool from_utf8) {
     return out;
 }
 
+const iconv_t no_converter = reinterpret_cast<iconv_t>(-1);
+
+// Converts what it can of `in` onto `out`, keeping the converter's state
+// from call to call, and returns how many bytes at the end of `in` are the
+// start of a sequence that `in` cuts off: they wait for the next piece. A
+// byte that cannot be converted becomes "?".
+std::size_t convert_piece(iconv_t converter, std::string_view in, std::string& out) {
+    char buffer[1024];
+    char* from = const_cast<char*>(in.data());
+    std::size_t left = in.size();
+    while (left > 0) {
+        char* to = buffer;
+        std::size_t room = sizeof buffer;
+        std::size_t done = ::iconv(converter, &from, &left, &to, &room);
+        out.append(buffer, static_cast<std::size_t>(to - buffer));
+        if (done != static_cast<std::size_t>(-1))
+            break;
+        if (errno == E2BIG)
+            continue;
+        if (errno == EINVAL)
+            break;  // cut off: the rest of it comes with the next piece
+        out += '?';
+        ++from;
+        --left;
+        ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    }
+    return left;
+}
+
 }  // namespace
 
+PieceConverter::PieceConverter(const char* to, const char* from)
+    : converter_(open_converter(to, from)) {}
+
+PieceConverter::~PieceConverter() {
+    ::iconv_close(static_cast<iconv_t>(converter_));
+}
+
+std::string PieceConverter::piece(std::string_view bytes) {
+    auto converter = static_cast<iconv_t>(converter_);
+    std::string out;
+    std::string_view in = bytes;
+    std::string joined;
+    if (!waiting_.empty()) {
+        // A character cut off by the last piece goes first: a few bytes,
+        // and only in an encoding of several bytes a character.
+        joined = waiting_ + std::string(bytes);
+        in = joined;
+    }
+    std::size_t cut_off = convert_piece(converter, in, out);
+    waiting_.assign(in.substr(in.size() - cut_off));
+    return out;
+}
+
+std::string PieceConverter::end() {
+    auto converter = static_cast<iconv_t>(converter_);
+    std::string out;
+    for (std::size_t i = 0; i < waiting_.size(); ++i)
+        out += '?';
+    waiting_.clear();
+    ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    return out;
+}
+
 struct Charset::Converters {
-    iconv_t to_user = reinterpret_cast<iconv_t>(-1);
-    iconv_t from_user = reinterpret_cast<iconv_t>(-1);
+    iconv_t to_user = no_converter;
+    iconv_t from_user = no_converter;
+    std::unique_ptr<PieceConverter> reply;
     ~Converters() {
-        if (to_user != reinterpret_cast<iconv_t>(-1))
-            ::iconv_close(to_user);
-        if (from_user != reinterpret_cast<iconv_t>(-1))
-            ::iconv_close(from_user);
+        for (iconv_t converter : {to_user, from_user}) {
+            if (converter != no_converter)
+                ::iconv_close(converter);
+        }
     }
 };
 
@@ -99,6 +162,7 @@ Charset::Charset(const std::string& name) {
     auto converters = std::make_unique<Converters>();
     converters->to_user = open_converter("UTF-8", page);
     converters->from_user = open_converter(page, "UTF-8");
+    converters->reply = std::make_unique<PieceConverter>("UTF-8", page);
     converters_ = std::move(converters);
 }
 
@@ -108,6 +172,14 @@ std::string Charset::to_user(std::string_view stored) const {
     if (!converters_)
         return std::string(stored);
     return convert(converters_->to_user, stored, false);
+}
+
+std::string Charset::to_user_piece(std::string_view stored) {
+    return converters_ ? converters_->reply->piece(stored) : std::string(stored);
+}
+
+std::string Charset::to_user_end() {
+    return converters_ ? converters_->reply->end() : std::string();
 }
 
 std::string Charset::from_user(std::string_view typed) const {

@@ -46,11 +46,10 @@ int run_command(const CommandOptions& options, int out_fd) {
     if (route.kind == RouteKind::Leave)
         return exit_status::ok;
     Answer answer = run_user_command(options.host, call, route);
-    std::string text;
-    for (const auto& line : answer.lines)
-        text += line + options.eol;
-    if (!write_all(out_fd, text))
-        throw HostError("cannot write the reply to standard output");
+    send_answer(answer, options.eol, [&](std::string_view bytes) {
+        if (!write_all(out_fd, bytes))
+            throw HostError("cannot write the reply to standard output");
+    });
     return answer.status;
 }
 

@@ -98,7 +98,7 @@ Wait Connection::next(InputLine& line) {
     return Wait::Line;
 }
 
-void Connection::write_out(const std::string& bytes) {
+void Connection::write_out(std::string_view bytes) {
     std::size_t done = 0;
     auto deadline = Clock::now() + span(settings_.idle_limit);
     while (done < bytes.size()) {
@@ -123,11 +123,27 @@ void Connection::write_out(const std::string& bytes) {
     }
 }
 
-void Connection::send_text(const std::string& text) {
-    std::string bytes = charset_.to_user(text);
+void Connection::send_converted(const std::string& bytes) {
     if (telnet_)
-        bytes = telnet_->send(bytes);
-    write_out(bytes);
+        write_out(telnet_->send(bytes));
+    else
+        write_out(bytes);
+}
+
+void Connection::send_text(const std::string& text) {
+    send_converted(charset_.to_user(text));
+}
+
+void Connection::send_piece(std::string_view bytes) {
+    std::string converted = charset_.to_user_piece(bytes);
+    if (!converted.empty())
+        send_converted(converted);
+}
+
+void Connection::end_pieces() {
+    std::string rest = charset_.to_user_end();
+    if (!rest.empty())
+        send_converted(rest);
 }
 
 void Connection::send(const std::vector<std::string>& lines) {

@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/charset.h"
@@ -54,9 +55,17 @@ class Connection {
     // Sends `text` as it is (no line end added). Throws UserGone.
     void send_text(const std::string& text);
 
+    // Sends one piece of a long text that comes in pieces (a reply read in
+    // blocks, its line ends already in place), at once. A character whose
+    // bytes fall in two pieces is converted whole; end_pieces() after the
+    // last piece. Throws UserGone.
+    void send_piece(std::string_view bytes);
+    void end_pieces();
+
   private:
     void take(const char* bytes, std::size_t size);
-    void write_out(const std::string& bytes);
+    void write_out(std::string_view bytes);
+    void send_converted(const std::string& bytes);
 
     int in_fd_;
     int out_fd_;

@@ -154,8 +154,10 @@ std::string serve(Connection& user, const SessionOptions& options,
             return stop_text();
         // The user's lock is free again: sending may take as long as the
         // user takes to read.
-        answer.lines.push_back(prompt(answer.database));
-        user.send(answer.lines);
+        send_answer(answer, options.eol,
+                    [&](std::string_view bytes) { user.send_piece(bytes); });
+        user.end_pieces();
+        user.send(prompt(answer.database));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "host/leftovers.h"
 #include "host/process.h"
 #include "host/program_lookup.h"
+#include "host/reply_blocks.h"
 #include "host/user_lock.h"
 
 namespace quelvan::host {
@@ -125,25 +126,38 @@ Outcome run_routed(const HostSettings& settings, const std::string& call,
     return run_users_door_file(settings, *path, call, route);
 }
 
-// Takes the reply file into `answer` (unless the run failed) and deletes it.
-void collect_reply(const HostSettings& settings, const std::string& call,
-                   const Route& route, bool keep, Answer& answer) {
+const char* const unreadable_reply =
+    "*** The reply could not be read; the sysop has been told.";
+
+void log_unreadable(const Answer& answer, const ExecutionError& error) {
+    log_line(answer.command + ": reply " + answer.reply_name + ": " +
+             std::string(error_message(error.number())));
+}
+
+// Takes the reply file into `answer` (unless the run failed) and deletes
+// it. Kept, it is opened first and then deleted: the open descriptor is
+// all that is left of it, and it is read block by block as it is sent.
+void collect_reply(const HostSettings& settings, const std::string& call, bool keep,
+                   Answer& answer) {
     const std::string reply = reply_file_name(call);
+    answer.reply_name = reply;
     // A new file system: the programs have changed the directory since.
     auto files = settings.files();
     try {
-        if (files->exists("", reply)) {
-            if (keep)
-                answer.lines = files->read_lines(reply);
-            files->remove(reply);
-        } else if (keep && answer.lines.empty()) {
-            log_line("\"" + command_text(route) + "\" left no reply file " + reply);
-            answer.lines = {"*** That command gave no reply; the sysop has been told."};
+        if (keep) {
+            answer.reply = files->open_existing("", reply);
+            if (!answer.reply && answer.lines.empty()) {
+                log_line(answer.command + " left no reply file " + reply);
+                answer.lines = {
+                    "*** That command gave no reply; the sysop has been told."};
+            }
         }
+        if (!keep || answer.reply)
+            files->remove(reply);
     } catch (const ExecutionError& error) {
-        log_line("\"" + command_text(route) + "\": reply " + reply + ": " +
-                 std::string(error_message(error.number())));
-        answer.lines = {"*** The reply could not be read; the sysop has been told."};
+        log_unreadable(answer, error);
+        answer.reply.reset();
+        answer.lines = {unreadable_reply};
     }
 }
 
@@ -167,6 +181,7 @@ Answer run_user_command(const HostSettings& settings, const std::string& call,
     Outcome outcome;
     bool failed = false;
     std::string command = "\"" + command_text(route) + "\"";
+    answer.command = command;
     try {
         auto files = settings.files();
         clear_leftovers(*files, call);
@@ -190,7 +205,7 @@ Answer run_user_command(const HostSettings& settings, const std::string& call,
     // The partial reply of a program stopped at its time limit is dropped
     // with the rest: a torn reply is worse than none.
     bool cut_short = outcome.timed_out || outcome.stopped;
-    collect_reply(settings, call, route, !failed && !cut_short, answer);
+    collect_reply(settings, call, !failed && !cut_short, answer);
     if (outcome.timed_out) {
         log_line(command + " ran past its time limit and was stopped");
         answer.lines = {"*** That command took too long and was stopped."};
@@ -202,6 +217,26 @@ Answer run_user_command(const HostSettings& settings, const std::string& call,
     auto files = settings.files();
     answer.database = current_database(*files, call);
     return answer;
+}
+
+void send_answer(Answer& answer, const std::string& eol,
+                 const std::function<void(std::string_view)>& send) {
+    std::vector<std::string> lines = answer.lines;
+    if (answer.reply) {
+        try {
+            send_reply_blocks(*answer.reply, eol, send);
+            lines.clear();
+        } catch (const ExecutionError& error) {
+            log_unreadable(answer, error);
+            lines = {unreadable_reply};
+        }
+        answer.reply.reset();
+    }
+    std::string text;
+    for (const auto& line : lines)
+        text += line + eol;
+    if (!text.empty())
+        send(text);
 }
 
 }  // namespace quelvan::host

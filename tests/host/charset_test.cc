@@ -80,5 +80,51 @@ TEST(Charset, OtherNamesAreRefused) {
     }
 }
 
+// A text of several bytes a character, cut into two pieces at every byte:
+// the converter gives the same bytes as for the whole text, also when the
+// cut falls inside a character.
+TEST(PieceConverter, ACharacterCutBetweenTwoPiecesIsConvertedWhole) {
+    // "A", the euro sign (3 bytes), a G clef (4 bytes), "B" in UTF-8.
+    const std::string utf8 =
+        "A\xe2\x82\xac\xf0\x9d\x84\x9e"
+        "B";
+    const std::string utf16 = std::string(
+        "A\0\xac\x20\x34\xd8\x1e\xdd"
+        "B\0",
+        10);
+    host::PieceConverter converter("UTF-16LE", "UTF-8");
+    for (std::size_t cut = 0; cut <= utf8.size(); ++cut) {
+        std::string out = converter.piece(std::string_view(utf8).substr(0, cut));
+        out += converter.piece(std::string_view(utf8).substr(cut));
+        out += converter.end();
+        EXPECT_EQ(out, utf16) << "cut at " << cut;
+    }
+}
+
+TEST(PieceConverter, ACharacterCutOffForGoodIsMarkedAndTheNextTextStartsClean) {
+    host::PieceConverter converter("UTF-16LE", "UTF-8");
+    EXPECT_EQ(converter.piece("A\xe2\x82"), std::string("A\0", 2));
+    EXPECT_EQ(converter.end(), "??");
+    EXPECT_EQ(converter.piece("B"), std::string("B\0", 2));
+    EXPECT_EQ(converter.piece("\xff"
+                              "C"),
+              std::string("?C\0", 3));
+    EXPECT_EQ(converter.end(), "");
+}
+
+TEST(Charset, AReplyInPiecesConvertsAsTheWholeReply) {
+    Charset page("CP437");
+    const std::string stored = "\xda\xc4\xbf\r\n\xb3 \x90t\x82 \xb3\r\n\xc0\xc4\xd9";
+    for (std::size_t cut = 0; cut <= stored.size(); ++cut) {
+        std::string out = page.to_user_piece(std::string_view(stored).substr(0, cut));
+        out += page.to_user_piece(std::string_view(stored).substr(cut));
+        out += page.to_user_end();
+        EXPECT_EQ(out, page.to_user(stored)) << "cut at " << cut;
+    }
+    Charset none;
+    EXPECT_EQ(none.to_user_piece("\xda\xff"), "\xda\xff");
+    EXPECT_EQ(none.to_user_end(), "");
+}
+
 }  // namespace
 }  // namespace quelvan::test
