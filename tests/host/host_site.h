@@ -176,6 +176,7 @@ inline RunResult run_with_open_input(const std::vector<std::string>& args,
     std::string program = program_path("bbshost");
     pid_t pid = ::fork();
     if (pid == 0) {
+        ::signal(SIGPIPE, SIG_DFL);  // the test process may ignore it
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);

@@ -35,6 +35,7 @@ inline pid_t start_program(const std::string& program,
                            const std::vector<int>& close_in_child) {
     pid_t pid = ::fork();
     if (pid == 0) {
+        ::signal(SIGPIPE, SIG_DFL);  // the test process may ignore it
         ::dup2(in_fd, 0);
         ::dup2(out_fd, 1);
         ::dup2(err_fd, 2);
