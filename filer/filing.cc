@@ -1,5 +1,7 @@
 #include "filer/filing.h"
 
+#include <algorithm>
+
 #include "common/files.h"
 #include "formats/index_file.h"
 #include "formats/index_line.h"
@@ -56,6 +58,7 @@ Filing file_texts(FileSystem& files, const Target& target, const Newest& newest,
             ++end;
 
         std::vector<std::string> index = read_index(files, db, digit);
+        const std::size_t index_size = index.size();
         // The lines as they were, for the numbers of texts found unfit.
         std::vector<std::string> before;
         for (std::size_t i = start; i < end; ++i)
@@ -101,6 +104,9 @@ Filing file_texts(FileSystem& files, const Target& target, const Newest& newest,
                 i < filed
                     ? formats::index_line(numbers[i], texts[i].call, texts[i].subject)
                     : before[i - start];
+        // No empty lines are added for the numbers that were not filed.
+        std::size_t last_line = formats::position_of(numbers[filed - 1]).line;
+        index.resize(std::max(index_size, last_line));
         files.replace_lines(db.index_path(digit), index);
 
         write_newest(files, target, numbers[filed - 1], newest.after);
