@@ -28,13 +28,8 @@ void StandardConsole::out(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-std::string StandardConsole::read_input() {
-    std::string input;
-    char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
-        input.append(buffer, got);
-    return input;
+std::size_t StandardConsole::read_input(char* buffer, std::size_t size) {
+    return std::fread(buffer, 1, size, stdin);
 }
 
 bool StandardConsole::input_is_terminal() {

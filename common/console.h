@@ -2,6 +2,9 @@
 // never the radio user's reply), standard output and standard input.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +22,9 @@ class Console {
     // Standard output: what a command-line run answers (--help, dbfile's
     // numbers and check results).
     virtual void out(std::string_view text) = 0;
-    // All of standard input (the text of dbfile add).
-    virtual std::string read_input() = 0;
+    // Up to `size` bytes of standard input (the text of dbfile add, read
+    // in blocks); 0 only at its end.
+    virtual std::size_t read_input(char* buffer, std::size_t size) = 0;
     virtual bool input_is_terminal() = 0;
     virtual bool console_is_terminal() = 0;
 };
@@ -33,7 +37,7 @@ class StandardConsole : public Console {
     void line(std::string_view text) override;
     void text(std::string_view text) override;
     void out(std::string_view text) override;
-    std::string read_input() override;
+    std::size_t read_input(char* buffer, std::size_t size) override;
     bool input_is_terminal() override;
     bool console_is_terminal() override;
 };
@@ -49,7 +53,12 @@ class RecordingConsole : public Console {
     }
     void text(std::string_view text) override { errors.append(text); }
     void out(std::string_view text) override { output.append(text); }
-    std::string read_input() override { return input; }
+    std::size_t read_input(char* buffer, std::size_t size) override {
+        std::size_t n = std::min(size, input.size() - input_read);
+        std::memcpy(buffer, input.data() + input_read, n);
+        input_read += n;
+        return n;
+    }
     bool input_is_terminal() override { return input_terminal; }
     bool console_is_terminal() override { return console_terminal; }
 
@@ -58,6 +67,7 @@ class RecordingConsole : public Console {
     std::string errors;              // everything written to the console
     std::string output;              // everything written to standard output
     std::string input;
+    std::size_t input_read = 0;  // how much of `input` was read
     bool input_terminal = false;
     bool console_terminal = false;
 };

@@ -11,6 +11,7 @@
 #include "filer/newest.h"
 #include "filer/options.h"
 #include "filer/site_commands.h"
+#include "filer/text_copy.h"
 #include "filer/text_rules.h"
 
 namespace quelvan::filer {
@@ -43,24 +44,34 @@ int add_text(const Options& options, Env& env) {
 
     if (env.console.input_is_terminal())
         env.console.line("dbfile: type the text, then Ctrl-D on a line of its own");
-    std::string bytes = env.console.read_input();
-    problem = text_problem(bytes);
-    if (!problem.empty())
-        return refuse(env, {"the text cannot be filed: " + problem});
-
+    // The text is checked as it is copied into its data file, so the
+    // database is locked and its numbering read first. When either cannot
+    // be had, the text is still read to its end: a text that cannot be
+    // filed is the first thing to tell.
+    ConsoleInput input(env.console);
     FileLock lock;
+    Newest newest;
     problem = lock_for_change(env.files, target, options.wait, lock);
-    if (!problem.empty())
+    if (problem.empty()) {
+        newest = read_newest(env.files, target);
+        problem = numbering_problem(env.files, target, newest);
+    }
+    if (!problem.empty()) {
+        std::string text_fault = copy_text(input, nullptr).problem();
+        if (!text_fault.empty())
+            return refuse(env, {"the text cannot be filed: " + text_fault});
         return refuse(env, {problem});
-    Newest newest = read_newest(env.files, target);
-    problem = numbering_problem(env.files, target, newest);
-    if (!problem.empty())
-        return refuse(env, {problem});
+    }
 
     Text text{filed_call(options.from), filed_subject(options.subject),
-              text_lines(bytes)};
-    auto numbers = file_texts(env.files, target, newest, {text});
-    env.console.out(number_digits(numbers[0]) + "\n");
+              [&](OutputFile& out) -> std::string {
+                  std::string fault = copy_text(input, &out).problem();
+                  return fault.empty() ? "" : "the text cannot be filed: " + fault;
+              }};
+    Filing filing = file_texts(env.files, target, newest, {text});
+    if (!filing.problem.empty())
+        return refuse(env, {filing.problem});
+    env.console.out(number_digits(filing.numbers[0]) + "\n");
     return exit_status::ok;
 }
 
@@ -111,21 +122,30 @@ int import_texts(const Options& options, Env& env) {
 
     std::vector<Text> texts;
     for (const auto& source : plan.sources)
-        texts.push_back(source.text);
+        texts.push_back(text_of(source));
     std::size_t total = texts.size();
     auto progress = [&](std::size_t done) {
         env.console.text("\rdbfile: " + std::to_string(done) + " of " +
                          std::to_string(total) + " texts filed");
     };
-    std::vector<int> numbers;
+    Filing filing;
     if (env.console.console_is_terminal()) {
-        numbers = file_texts(env.files, target, newest, texts, progress);
+        filing = file_texts(env.files, target, newest, texts, progress);
         env.console.text("\n");
     } else {
-        numbers = file_texts(env.files, target, newest, texts);
+        filing = file_texts(env.files, target, newest, texts);
     }
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        env.console.out(number_digits(numbers[i]) + " " + plan.sources[i].name + "\n");
+    if (filing.numbers.empty() && !filing.problem.empty())
+        return refuse(env, {filing.problem});
+    for (std::size_t i = 0; i < filing.numbers.size(); ++i)
+        env.console.out(number_digits(filing.numbers[i]) + " " + plan.sources[i].name +
+                        "\n");
+    if (!filing.problem.empty()) {
+        env.console.line("dbfile: " + filing.problem);
+        env.console.line("dbfile: what was filed before stays filed; dbfile check " +
+                         options.database + " shows the state of the database");
+        return exit_status::refused;
+    }
     return exit_status::ok;
 }
 

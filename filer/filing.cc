@@ -1,5 +1,7 @@
 #include "filer/filing.h"
 
+#include <algorithm>
+
 #include "common/files.h"
 #include "formats/index_file.h"
 #include "formats/index_line.h"
@@ -13,15 +15,6 @@ std::vector<std::string> read_index(FileSystem& files, const formats::Database& 
     if (!files.exists(db.dir, db.index_name(digit)))
         return {};
     return files.read_lines(db.index_path(digit));
-}
-
-void write_data_file(FileSystem& files, const formats::Database& db, int number,
-                     const std::vector<std::string>& lines) {
-    auto out =
-        files.open_output(db.data_path(formats::file_tag(number)), WriteMode::Replace);
-    for (const auto& line : lines)
-        out->line(line);
-    out->close();
 }
 
 // The line of `number` in its index file's lines, added (with empty lines
@@ -49,13 +42,13 @@ std::vector<int> numbers_for(std::size_t count, int first, const Target& target)
     return numbers;
 }
 
-std::vector<int> file_texts(FileSystem& files, const Target& target, const Newest& newest,
-                            const std::vector<Text>& texts,
-                            const std::function<void(std::size_t)>& progress) {
+Filing file_texts(FileSystem& files, const Target& target, const Newest& newest,
+                  const std::vector<Text>& texts,
+                  const std::function<void(std::size_t)>& progress) {
     const formats::Database& db = target.db;
     std::vector<int> numbers =
         numbers_for(texts.size(), next_number(newest, target), target);
-    std::size_t written = 0;
+    Filing filing;
     std::size_t start = 0;
     while (start < texts.size()) {
         // The texts from `start` to `end` go into one index file.
@@ -65,31 +58,63 @@ std::vector<int> file_texts(FileSystem& files, const Target& target, const Newes
             ++end;
 
         std::vector<std::string> index = read_index(files, db, digit);
+        const std::size_t index_size = index.size();
+        // The lines as they were, for the numbers of texts found unfit.
+        std::vector<std::string> before;
+        for (std::size_t i = start; i < end; ++i)
+            before.push_back(line_for(index, numbers[i]));
         bool emptied = false;
-        for (std::size_t i = start; i < end; ++i) {
-            std::string& line = line_for(index, numbers[i]);
-            if (!line.empty()) {
-                line.clear();
-                emptied = true;
+        std::size_t filed = start;
+        for (; filed < end; ++filed) {
+            auto out = files.open_output(db.data_path(formats::file_tag(numbers[filed])),
+                                         WriteMode::Replace);
+            try {
+                filing.problem = texts[filed].write(*out);
+                if (!filing.problem.empty()) {
+                    out->abandon();
+                    break;
+                }
+                // The lines of the texts to come are emptied once, before
+                // the first data file takes its place.
+                if (!emptied) {
+                    bool changed = false;
+                    for (std::size_t i = start; i < end; ++i) {
+                        std::string& line = line_for(index, numbers[i]);
+                        changed = changed || !line.empty();
+                        line.clear();
+                    }
+                    if (changed)
+                        files.replace_lines(db.index_path(digit), index);
+                    emptied = true;
+                }
+                out->close();
+            } catch (...) {
+                // A partial data file never takes the old one's place.
+                out->abandon();
+                throw;
             }
-        }
-        if (emptied)
-            files.replace_lines(db.index_path(digit), index);
-
-        for (std::size_t i = start; i < end; ++i) {
-            write_data_file(files, db, numbers[i], texts[i].lines);
+            filing.numbers.push_back(numbers[filed]);
             if (progress)
-                progress(++written);
+                progress(filing.numbers.size());
         }
+        if (filed == start)
+            return filing;  // nothing of this index file has changed
         for (std::size_t i = start; i < end; ++i)
             line_for(index, numbers[i]) =
-                formats::index_line(numbers[i], texts[i].call, texts[i].subject);
+                i < filed
+                    ? formats::index_line(numbers[i], texts[i].call, texts[i].subject)
+                    : before[i - start];
+        // No empty lines are added for the numbers that were not filed.
+        std::size_t last_line = formats::position_of(numbers[filed - 1]).line;
+        index.resize(std::max(index_size, last_line));
         files.replace_lines(db.index_path(digit), index);
 
-        write_newest(files, target, numbers[end - 1], newest.after);
+        write_newest(files, target, numbers[filed - 1], newest.after);
+        if (filed < end)
+            return filing;
         start = end;
     }
-    return numbers;
+    return filing;
 }
 
 }  // namespace quelvan::filer

@@ -1,9 +1,8 @@
 #include "filer/import.h"
 
-#include <map>
-
 #include "common/files.h"
 #include "filer/import_folder.h"
+#include "filer/text_copy.h"
 #include "filer/text_rules.h"
 #include "formats/index_line.h"
 
@@ -19,47 +18,92 @@ ImportPlan plan_import(const std::string& dir, const std::string& call,
         return plan;
     }
     plan.notes = scan.skipped;
-    plan.problems = scan.unreadable;
+    // The files that cannot be read are named first, then the texts that
+    // cannot be filed.
+    std::vector<std::string> unfit;
     for (const auto& file : scan.files) {
-        std::string where = plan.folder + file.name + ": ";
-        std::string problem = text_problem(file.bytes);
-        if (!problem.empty()) {
-            plan.problems.push_back(where + problem);
+        RegularFileInput in;
+        TextStream text;
+        if (in.open(file.path))
+            text = copy_text(in, nullptr);
+        if (!in.problem().empty()) {
+            plan.problems.push_back(file.path + ": cannot be read: " + in.problem());
             continue;
         }
-        std::string own = subject ? *subject : first_line_subject(file.bytes);
+        std::string where = plan.folder + file.name + ": ";
+        std::string problem = text.problem();
+        if (!problem.empty()) {
+            unfit.push_back(where + problem);
+            continue;
+        }
+        std::string own = subject ? *subject : text.subject();
         problem = subject_problem(own);
         if (!problem.empty()) {
-            plan.problems.push_back(where + (subject ? "" : "from its first line, ") +
-                                    problem);
+            unfit.push_back(where + (subject ? "" : "from its first line, ") + problem);
             continue;
         }
         plan.sources.push_back(
-            {file.name, {call, filed_subject(own), text_lines(file.bytes)}});
+            {file.name, file.path, call, filed_subject(own), text.fingerprint()});
     }
+    plan.problems.insert(plan.problems.end(), unfit.begin(), unfit.end());
     return plan;
 }
 
 void leave_out_filed(FileSystem& files, const Target& target, ImportPlan& plan) {
     const formats::Database& db = target.db;
-    // The filed texts by their lines, with the number each is filed under.
-    std::map<std::vector<std::string>, std::string> filed;
+    // The filed texts by their fingerprints, with the number each is filed
+    // under, in name order: the first of equal filed texts is named.
+    struct Filed {
+        std::string path;
+        std::string number;
+        Fingerprint print;
+    };
+    std::vector<Filed> filed;
     for (const auto& name : files.find(db.dir, db.name + ".???")) {
         std::string_view tag = std::string_view(name).substr(db.name.size());
-        if (formats::tag_number(tag))
-            filed.emplace(files.read_lines(db.dir + name), std::string(tag.substr(1)));
+        if (formats::tag_number(tag)) {
+            Filed text{db.dir + name, std::string(tag.substr(1)), {}};
+            text.print = fingerprint_of(*files.open_input(text.path));
+            filed.push_back(std::move(text));
+        }
     }
     std::vector<Source> kept;
     for (auto& source : plan.sources) {
-        auto found = filed.find(source.text.lines);
-        if (found != filed.end()) {
+        const Filed* same = nullptr;
+        for (const auto& text : filed) {
+            if (text.print != source.print)
+                continue;
+            RegularFileInput in;
+            if (in.open(source.path) && same_text(in, *files.open_input(text.path)) &&
+                in.problem().empty()) {
+                same = &text;
+                break;
+            }
+        }
+        if (same) {
             plan.notes.push_back(plan.folder + source.name +
-                                 ": skipped, the same text is filed as " + found->second);
+                                 ": skipped, the same text is filed as " + same->number);
             continue;
         }
         kept.push_back(std::move(source));
     }
     plan.sources = std::move(kept);
+}
+
+Text text_of(const Source& source) {
+    return {source.call, source.subject, [source](OutputFile& out) -> std::string {
+                RegularFileInput in;
+                TextStream text;
+                if (in.open(source.path))
+                    text = copy_text(in, &out);
+                if (!in.problem().empty())
+                    return source.path + ": cannot be read: " + in.problem();
+                if (!text.problem().empty() || text.fingerprint() != source.print)
+                    return source.path +
+                           ": changed after it was checked, so it was not filed; import "
+                           "the folder again once it is complete";
+                return "";
+            }};
 }
 
 }  // namespace quelvan::filer

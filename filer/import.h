@@ -7,6 +7,7 @@
 
 #include "filer/database.h"
 #include "filer/filing.h"
+#include "filer/text_stream.h"
 
 namespace quelvan {
 class FileSystem;
@@ -14,9 +15,14 @@ class FileSystem;
 
 namespace quelvan::filer {
 
+// A file of the folder, checked: only what filing it needs is kept, and it
+// is read again when it is filed.
 struct Source {
     std::string name;  // the file's name in the folder, as it is there
-    Text text;
+    std::string path;  // the folder as given and the name
+    std::string call;
+    std::string subject;
+    Fingerprint print;  // of the data file it gives
 };
 
 struct ImportPlan {
@@ -28,9 +34,9 @@ struct ImportPlan {
 
 // Reads every regular file of the folder `dir` in name order (names that
 // begin with "." are left out, and so are subdirectories; links, FIFOs and
-// devices are left out with a note), and makes each a text from `call`
-// with `subject`, or, when `subject` is null, the text's first line that
-// holds more than blanks.
+// devices are left out with a note), one block at a time, and makes each
+// a text from `call` with `subject`, or, when `subject` is null, the
+// text's first line that holds more than blanks.
 ImportPlan plan_import(const std::string& dir, const std::string& call,
                        const std::string* subject);
 
@@ -38,7 +44,12 @@ ImportPlan plan_import(const std::string& dir, const std::string& call,
 // text already filed in the database, with a note naming the number it is
 // filed under, so that importing a folder again files nothing twice. Two
 // equal files in one folder are both filed: the sysop put both there.
-// Run it under the lock.
+// Texts are compared by their fingerprints, and those that agree block by
+// block. Run it under the lock.
 void leave_out_filed(FileSystem& files, const Target& target, ImportPlan& plan);
+
+// The source as a text to file: read again as it is copied, and found
+// unfit when it is no longer the text that was checked.
+Text text_of(const Source& source);
 
 }  // namespace quelvan::filer

@@ -26,43 +26,41 @@ const char* kind_of(mode_t mode) {
     return "not a regular file";
 }
 
-// The file's bytes, opened so that it can be neither followed through a
-// link nor left waiting on; false when it is not a regular file after all.
-bool read_regular(const std::string& path, std::string& bytes, std::string& problem) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        problem = std::strerror(errno);
+}  // namespace
+
+RegularFileInput::~RegularFileInput() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool RegularFileInput::open(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        problem_ = std::strerror(errno);
         return false;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        problem = kind_of(info.st_mode);
-        ::close(fd);
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem_ = kind_of(info.st_mode);
+        ::close(fd_);
+        fd_ = -1;
         return false;
     }
-    char block[65536];
-    for (;;) {
-        ssize_t got = ::read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            problem = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (got == 0)
-            break;
-        bytes.append(block, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
     return true;
 }
 
-}  // namespace
-
-bool read_regular_file(const std::string& path, std::string& bytes,
-                       std::string& problem) {
-    return read_regular(path, bytes, problem);
+std::size_t RegularFileInput::read(char* buffer, std::size_t size) {
+    while (fd_ >= 0) {
+        ssize_t got = ::read(fd_, buffer, size);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR) {
+            problem_ = std::strerror(errno);
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    return 0;
 }
 
 FolderScan scan_folder(const std::string& dir) {
@@ -93,12 +91,7 @@ FolderScan scan_folder(const std::string& dir) {
                                    "; only regular files are filed");
             continue;
         }
-        FolderFile file{name, {}};
-        std::string problem;
-        if (!read_regular(path, file.bytes, problem)) {
-            scan.unreadable.push_back(path + ": cannot be read: " + problem);
-            continue;
-        }
+        FolderFile file{name, path};
         scan.files.push_back(std::move(file));
     }
     return scan;

@@ -7,27 +7,47 @@
 #include <string>
 #include <vector>
 
+#include "common/input.h"
+
 namespace quelvan::filer {
 
 struct FolderFile {
-    std::string name;   // as the folder holds it
-    std::string bytes;  // its content
+    std::string name;  // as the folder holds it
+    std::string path;  // the folder as given and the name
 };
 
 struct FolderScan {
-    bool found = false;                   // the folder exists and can be read
-    std::string problem;                  // why not, when it cannot
-    std::vector<FolderFile> files;        // regular files, in byte order of name
-    std::vector<std::string> skipped;     // one line for each entry left out
-    std::vector<std::string> unreadable;  // regular files that cannot be read
+    bool found = false;                // the folder exists and can be read
+    std::string problem;               // why not, when it cannot
+    std::vector<FolderFile> files;     // regular files, in byte order of name
+    std::vector<std::string> skipped;  // one line for each entry left out
 };
 
-// Reads one regular file into `bytes`, never following a link nor waiting
-// on a FIFO; false with `problem` set when it cannot.
-bool read_regular_file(const std::string& path, std::string& bytes, std::string& problem);
+// A regular file opened for reading in blocks, never through a link nor
+// waiting on a FIFO. A failure to read ends the file early and is kept in
+// problem(), so that it can be told to the sysop in words.
+class RegularFileInput : public InputFile {
+  public:
+    RegularFileInput() = default;
+    ~RegularFileInput() override;
+    RegularFileInput(const RegularFileInput&) = delete;
+    RegularFileInput& operator=(const RegularFileInput&) = delete;
+
+    // False with problem() set when `path` cannot be opened or is not a
+    // regular file after all.
+    bool open(const std::string& path);
+    std::size_t read(char* buffer, std::size_t size) override;
+    // Why the file could not be opened or read to its end; "" when it was.
+    const std::string& problem() const { return problem_; }
+
+  private:
+    int fd_ = -1;
+    std::string problem_;
+};
 
 // Reads the folder `dir` as the sysop wrote it. Names beginning with "."
-// and subdirectories are left out without a word.
+// and subdirectories are left out without a word. The files themselves
+// are read later, one at a time.
 FolderScan scan_folder(const std::string& dir);
 
 }  // namespace quelvan::filer

@@ -10,6 +10,7 @@
 #include "filer/import_folder.h"
 #include "filer/newest.h"
 #include "filer/site_commands.h"
+#include "filer/text_copy.h"
 #include "filer/text_rules.h"
 #include "formats/index_file.h"
 #include "formats/index_line.h"
@@ -95,13 +96,22 @@ int remove_text(const Args& args, Env& env) {
 
 int replace_text(const Args& args, Env& env) {
     const std::string& file = args.words[2];
-    std::string bytes, why;
     std::vector<std::string> problems;
-    if (!read_regular_file(file, bytes, why))
-        problems.push_back("cannot read " + file + ": " + why +
-                           "; give a regular file that holds the new text");
-    else if (std::string problem = text_problem(bytes); !problem.empty())
-        problems.push_back(file + " cannot be filed: " + problem);
+    // The file is read twice, one block at a time: checked before the
+    // database is locked, and copied into the data file after.
+    Fingerprint checked;
+    {
+        RegularFileInput in;
+        TextStream text;
+        if (in.open(file))
+            text = copy_text(in, nullptr);
+        if (!in.problem().empty())
+            problems.push_back("cannot read " + file + ": " + in.problem() +
+                               "; give a regular file that holds the new text");
+        else if (std::string problem = text.problem(); !problem.empty())
+            problems.push_back(file + " cannot be filed: " + problem);
+        checked = text.fingerprint();
+    }
     if (args.has("--from"))
         if (std::string problem = call_sign_problem(args.value("--from"));
             !problem.empty())
@@ -121,9 +131,24 @@ int replace_text(const Args& args, Env& env) {
 
     auto out = env.files.open_output(
         target.db.data_path(formats::file_tag(opened.number)), WriteMode::Replace);
-    for (const auto& line : text_lines(bytes))
-        out->line(line);
-    out->close();
+    try {
+        RegularFileInput in;
+        TextStream text;
+        if (in.open(file))
+            text = copy_text(in, out.get());
+        if (!in.problem().empty() || !text.problem().empty() ||
+            text.fingerprint() != checked) {
+            out->abandon();
+            return refuse_change(
+                env, {file + " changed after it was checked, so it was not filed; "
+                             "replace the text again once the file is complete"});
+        }
+        out->close();
+    } catch (...) {
+        // A partial data file never takes the old one's place.
+        out->abandon();
+        throw;
+    }
     if (args.has("--from") || args.has("--subject")) {
         std::string call = args.has("--from") ? filed_call(args.value("--from"))
                                               : entry_call(opened.line);

@@ -1,7 +1,7 @@
 #include "filer/text_rules.h"
 
-#include "common/files.h"
 #include "common/text.h"
+#include "filer/text_stream.h"
 #include "formats/index_line.h"
 
 namespace quelvan::filer {
@@ -19,14 +19,6 @@ bool has_control(std::string_view text) {
             return true;
     }
     return false;
-}
-
-std::string_view trim_blanks_and_tabs(std::string_view text) {
-    std::size_t start = text.find_first_not_of(" \t");
-    if (start == std::string_view::npos)
-        return {};
-    std::size_t end = text.find_last_not_of(" \t");
-    return text.substr(start, end - start + 1);
 }
 
 }  // namespace
@@ -63,15 +55,9 @@ std::string subject_problem(std::string_view subject) {
 }
 
 std::string text_problem(std::string_view bytes) {
-    if (contains(bytes, std::string_view("\0", 1)))
-        return "it holds NUL bytes, so it is not text";
-    std::size_t end = bytes.find('\x1a');
-    if (end != std::string_view::npos &&
-        bytes.find_first_not_of("\x1a\r\n", end) != std::string_view::npos)
-        return "it holds a Ctrl-Z before its end; the server would stop reading there";
-    if (bytes.substr(0, end).find_first_not_of(" \t\r\n\f") == std::string_view::npos)
-        return "it is empty";
-    return "";
+    TextStream stream;
+    stream.feed_all(bytes);
+    return stream.problem();
 }
 
 std::string filed_call(std::string_view call) {
@@ -83,16 +69,9 @@ std::string filed_subject(std::string_view subject) {
 }
 
 std::string first_line_subject(std::string_view bytes) {
-    for (const auto& line : FileSystem::split_lines(bytes)) {
-        std::string_view subject = trim_blanks_and_tabs(line);
-        if (!subject.empty())
-            return std::string(subject);
-    }
-    return "";
-}
-
-std::vector<std::string> text_lines(std::string_view bytes) {
-    return FileSystem::split_lines(bytes);
+    TextStream stream;
+    stream.feed_all(bytes);
+    return stream.subject();
 }
 
 }  // namespace quelvan::filer

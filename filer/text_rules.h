@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "formats/index_line.h"
 
@@ -30,7 +29,7 @@ std::string call_sign_problem(std::string_view call);
 std::string subject_problem(std::string_view subject);
 // A text holds no NUL byte, nothing after a Ctrl-Z (the end of a DOS
 // text, where the server stops reading) and at least one character that
-// is not blank.
+// is not blank. TextStream makes the same checks on a text in blocks.
 std::string text_problem(std::string_view bytes);
 
 // The call sign as the index line holds it: upper case, since FROM
@@ -42,8 +41,5 @@ std::string filed_subject(std::string_view subject);
 // The subject that import takes from a text: its first line that holds
 // more than blanks, without surrounding blanks and tabs; "" when none.
 std::string first_line_subject(std::string_view bytes);
-
-// The lines of the text, to be written as DOS text (each ending CR LF).
-std::vector<std::string> text_lines(std::string_view bytes);
 
 }  // namespace quelvan::filer
