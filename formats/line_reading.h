@@ -4,10 +4,18 @@
 // any length costs one block and one line (cut at kLongestLine) in memory.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/input.h"
 #include "common/lines.h"
+
+namespace quelvan {
+class FileSystem;
+}
 
 namespace quelvan::formats {
 
@@ -28,5 +36,13 @@ void read_lines_until(InputFile& in, Take take) {
     if (wanted)
         splitter.finish(visit);
 }
+
+// The first `count` lines of prefix + bare when it passes the exists test
+// (fewer when the file has fewer); nothing when it does not. The rest of
+// the file is not read.
+std::optional<std::vector<std::string>> first_lines_if_exists(FileSystem& files,
+                                                              std::string_view prefix,
+                                                              std::string_view bare,
+                                                              std::size_t count);
 
 }  // namespace quelvan::formats
