@@ -226,8 +226,45 @@ row_peak_host() {
     peak mem_host "bbshost command, ${big_mb} MB reply" "cp '$work/big.bat' doors/BG.BAT" \
         "$bin/bbshost" command --site "$site" --call BG READ 1
 }
+# A site of its own whose QUELVAN.CFG holds 300 MB of short lines (other
+# databases' sections) before the benchmark's database, so that the server
+# reads all of them, and whose VORLEN.CFG holds 300 MB of table entries
+# after it, of which the door manager reads one past the 25th; and a door
+# file of 300 MB of short stale records for GOTO.
+config_site=$work/config-site
+make_config_site() {
+    [ -d "$config_site" ] && return
+    mkdir -p "$config_site/db" "$config_site/doors" "$config_site/text"
+    cp "$site/db/TECH0.IDX" "$config_site/db/"
+    {
+        printf 'Bench BBS\r\ntext/\r\ndoors/\r\n20\r\nEnjoy\r\n'
+        yes "$(printf 'XX x/\r\n500\r')" | head -n $((300 * 1024 * 1024 / 12))
+        printf 'TECH db/\r\n1000\r\nEOF\r\n'
+    } >"$config_site/QUELVAN.CFG"
+    {
+        printf 'Bench BBS\r\ndoors/\r\nTECH  Technical notes\r\nQUELVAN\r\n'
+        yes "$(printf 'XX    Another database\r\nQUELVAN\r')" | head -n $((300 * 1024 * 1024 / 33))
+        printf 'EOF\r\n'
+    } >"$config_site/VORLEN.CFG"
+    {
+        printf '@GOTO NONE\r\n'
+        yes "$(printf 'S    1\r')" | head -n $((300 * 1024 * 1024 / 8))
+        printf ':NONE\r\n@COPY VORLEN.TXT %%1.OUT > Text.txt\r\n@EXIT'
+    } >"$work/config-door.bat"
+}
+row_peak_config() {
+    make_config_site
+    site_was=$site
+    site=$config_site
+    peak mem_config "QUELVAN.CFG of 300 MB short lines" - "$q" '!TECH @CU <CU> *WHAT QQQQ'
+    peak mem_door_config "VORLEN.CFG of 300 MB short lines" - "$bin/vorlen" '@CU <CU> *INFO'
+    peak mem_door_file "GOTO, 300 MB door file" \
+        "cp '$work/config-door.bat' doors/CU.BAT" "$bin/vorlen" '@CU <CU> *GOTO TECH'
+    site=$site_was
+    rm -rf "$config_site" "$work/config-door.bat"
+}
 memory_rows="row_peak_empty row_peak_read row_peak_read_sparse row_peak_find row_peak_list
-    row_peak_what row_peak_dbfile row_peak_host"
+    row_peak_what row_peak_dbfile row_peak_host row_peak_config"
 
 # The large files: a text of BENCH_BIG_MB of ordinary lines (BIG.001), a
 # sparse text (BIG.002) and a sparse index file (BIG1.IDX) twice that.

@@ -1,6 +1,7 @@
 #include "door/door_slots.h"
 
 #include "common/text.h"
+#include "formats/line_reading.h"
 
 namespace quelvan::door {
 
@@ -66,35 +67,85 @@ const std::string& DoorFile::slot(std::size_t number) const {
     return number >= 2 && number - 2 < records.size() ? records[number - 2] : none;
 }
 
+namespace {
+
+// Builds a DoorFile from the file's lines as they come; false once the
+// record lines have ended. With `bounded`, holds only what read_door_file
+// says it holds.
+class DoorFileBuilder {
+  public:
+    DoorFileBuilder(const std::vector<OfferedDatabase>& table, bool bounded)
+        : table_(table), bounded_(bounded) {
+        door_.present = true;
+        door_.open_door = std::string(formats::kNoDoor);
+    }
+
+    bool line(std::string_view text) {
+        if (first_) {
+            first_ = false;
+            door_.goto_line = std::string(text);
+            const std::string named = formats::goto_column_name(door_.goto_line);
+            for (const auto& database : table_) {
+                if (formats::database_name(database) == named) {
+                    door_.open_door = named;
+                    break;
+                }
+            }
+            return true;
+        }
+        if (!text.empty() && text.front() == ':')
+            return false;
+        if (!bounded_ || door_.records.size() < max_records) {
+            door_.records.emplace_back(text);
+            return true;
+        }
+        const bool live = is_live_record(text, table_);
+        if (live && live_past_ < max_records) {
+            door_.records.emplace_back(text);
+            ++live_past_;
+        } else if (!live && !free_past_) {
+            door_.records.emplace_back(text);
+            free_past_ = true;
+        } else {
+            ++door_.unheld_lines;
+            door_.unheld_records += text.empty() ? 0 : 1;
+        }
+        return true;
+    }
+
+    DoorFile finish() { return std::move(door_); }
+
+  private:
+    const std::vector<OfferedDatabase>& table_;
+    const bool bounded_;
+    DoorFile door_;
+    bool first_ = true;
+    std::size_t live_past_ = 0;  // live records held past slot 100
+    bool free_past_ = false;     // the first other line past slot 100 is held
+};
+
+}  // namespace
+
 DoorFile parse_door_file(const std::vector<std::string>& lines,
                          const std::vector<OfferedDatabase>& table) {
-    DoorFile door;
-    door.present = true;
-    door.open_door = std::string(formats::kNoDoor);
-    if (lines.empty())
-        return door;
-
-    door.goto_line = lines[0];
-    const std::string named = formats::goto_column_name(door.goto_line);
-    for (const auto& database : table) {
-        if (formats::database_name(database) == named) {
-            door.open_door = named;
+    DoorFileBuilder builder(table, false);
+    for (const auto& line : lines) {
+        if (!builder.line(line))
             break;
-        }
     }
-    const std::size_t end = formats::record_lines_end(lines);
-    door.records.assign(lines.begin() + 1,
-                        lines.begin() + static_cast<std::ptrdiff_t>(end));
-    return door;
+    return builder.finish();
 }
 
 DoorFile read_door_file(FileSystem& files, std::string_view door_dir,
                         std::string_view door_name,
                         const std::vector<OfferedDatabase>& table) {
-    auto lines = formats::read_door_lines(files, door_dir, door_name);
-    if (!lines)
+    auto in = files.open_existing(door_dir, formats::door_file_name(door_name));
+    if (!in)
         return DoorFile{};
-    return parse_door_file(*lines, table);
+    DoorFileBuilder builder(table, true);
+    formats::read_lines_until(*in,
+                              [&](std::string_view line) { return builder.line(line); });
+    return builder.finish();
 }
 
 OpenedDoor open_door_text(const DoorFile& door, const std::vector<OfferedDatabase>& table,
@@ -162,7 +213,7 @@ OpenedDoor open_door_text(const DoorFile& door, const std::vector<OfferedDatabas
     for (std::size_t i : kept)
         add_line(text, trim_right(records[i]));
     const std::size_t written_from_file = kept.size() - (added < records.size() ? 1 : 0);
-    opened.dropped = filled(door.records) - written_from_file;
+    opened.dropped = filled(door.records) + door.unheld_records - written_from_file;
 
     const std::string_view name = formats::section_label(database);
     for (const auto& line : formats::door_section(name, database.launch))
@@ -180,7 +231,7 @@ ClosedDoor closed_door_text(const DoorFile& door,
     for (std::size_t i : kept)
         add_line(closed.text, door.records[i]);
     closed.text += formats::no_door_section_text();
-    closed.dropped = filled(door.records) - kept.size();
+    closed.dropped = filled(door.records) + door.unheld_records - kept.size();
     return closed;
 }
 

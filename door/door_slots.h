@@ -29,25 +29,46 @@ struct DoorFile {
     // The four-character name of the open database, or "NONE"; empty when
     // the file is absent.
     std::string open_door;
-    std::string goto_line;             // slot 1
-    std::vector<std::string> records;  // slots 2 on, every record line of the file
+    std::string goto_line;  // slot 1
+    // Slots 2 on: the record lines of the file, or, read from a file, what
+    // of them read_door_file holds.
+    std::vector<std::string> records;
+    // Record lines of the file that read_door_file did not hold, and how
+    // many of them were not empty (records that no rewrite writes back).
+    std::size_t unheld_lines = 0;
+    std::size_t unheld_records = 0;
 
-    // Slot 2 on; "" past the file's record lines.
+    // Slot 2 on; "" past the record lines held.
     const std::string& slot(std::size_t number) const;
     bool door_is_open() const {
         return !open_door.empty() && open_door != formats::kNoDoor;
     }
     // The file held more record lines than the rewrites keep.
-    bool overfull() const { return records.size() > max_records; }
+    bool overfull() const { return records.size() + unheld_lines > max_records; }
 };
 
 // The slots of a door file from its lines: the first line is slot 1, the
-// following lines up to the first that begins with ":" are the records.
+// following lines up to the first that begins with ":" are the records,
+// every one of them held.
 DoorFile parse_door_file(const std::vector<std::string>& lines,
                          const std::vector<formats::OfferedDatabase>& table);
 
-// Reads the user's door file; an absent file gives `present` false and no
-// slot filled.
+// Reads the user's door file line by line, up to its first line that
+// begins with ":" (the batch section is never read: the rewrites make it
+// anew); an absent file gives `present` false and no slot filled.
+//
+// A door file is small by nature, but one made by hand may be of any
+// length, and what is held of it is bounded: the record lines of slots 2
+// to 100 as they stand (every slot a rewrite can fill or keep a stale
+// record in); past slot 100, the live records (those of databases the
+// table offers, which the rewrites always write back), at most 99 of them,
+// and the first line that is no live record (where GOTO puts a new record
+// when slots 2 to 100 are all taken). The other lines past slot 100 are
+// only counted: no rewrite would write them back. So the rewrites come
+// out as from the whole file, except for a file with more than 99 live
+// records past slot 100, whose further live records go like stale ones
+// (counted among those dropped); a file of any length costs at most 199
+// lines.
 DoorFile read_door_file(FileSystem& files, std::string_view door_dir,
                         std::string_view door_name,
                         const std::vector<formats::OfferedDatabase>& table);

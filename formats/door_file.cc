@@ -1,6 +1,9 @@
 #include "formats/door_file.h"
 
+#include <memory>
+
 #include "common/files.h"
+#include "common/input.h"
 #include "common/text.h"
 
 namespace quelvan::formats {
@@ -18,12 +21,6 @@ std::string door_file_name(std::string_view door) {
 
 std::string door_file_path(std::string_view door_dir, std::string_view door) {
     return std::string(door_dir) + door_file_name(door);
-}
-
-std::optional<std::vector<std::string>> read_door_lines(FileSystem& files,
-                                                        std::string_view door_dir,
-                                                        std::string_view door) {
-    return files.read_lines_if_exists(door_dir, door_file_name(door));
 }
 
 void write_door_file(FileSystem& files, const std::string& path, std::string_view text) {
@@ -76,6 +73,48 @@ std::string with_search_string(std::string_view record, std::string_view search)
            std::string(search);
 }
 
+namespace {
+
+// The line with the listing's mark, for a record line of `database`.
+std::string marked(std::string_view line, std::string_view marker) {
+    std::string widened = std::string(line) + std::string(kRoom, ' ');
+    widened.replace(kLastFileColumn - 1, marker.size(), marker);
+    return std::string(trim_right(widened));
+}
+
+// Rewrites the door file at `path` (the safe rewrite) from the old one as
+// it is read, line by line, so that a door file of any length costs a
+// block and a line: `rewrite(line, is_record_line, out)` writes what
+// becomes of each line. A failure while the old file is read gives the
+// new one up and leaves the old one as it was. Without `in` (no old file)
+// the new file is empty.
+template <typename Rewrite>
+void rewrite_door_file(FileSystem& files, InputFile* in, const std::string& path,
+                       Rewrite rewrite) {
+    std::unique_ptr<OutputFile> out = files.open_output(path, WriteMode::Replace);
+    try {
+        if (in) {
+            // The record lines: after the first line, up to the first line
+            // that begins with ":".
+            bool first = true, records = false;
+            for_each_line(*in, [&](std::string_view line) {
+                if (records && !line.empty() && line.front() == ':')
+                    records = false;
+                rewrite(line, records, *out);
+                if (first)
+                    records = true;
+                first = false;
+            });
+        }
+    } catch (...) {
+        out->abandon();
+        throw;
+    }
+    out->close();
+}
+
+}  // namespace
+
 std::vector<std::string> with_last_file(std::vector<std::string> lines,
                                         std::string_view database,
                                         std::string_view index_line) {
@@ -83,11 +122,8 @@ std::vector<std::string> with_last_file(std::vector<std::string> lines,
     const std::size_t end = record_lines_end(lines);
     for (std::size_t i = 1; i < end; ++i) {
         std::string& line = lines[i];
-        if (!begins_with_key(line, database))
-            continue;
-        std::string widened = line + std::string(kRoom, ' ');
-        widened.replace(kLastFileColumn - 1, marker.size(), marker);
-        line = std::string(trim_right(widened));
+        if (begins_with_key(line, database))
+            line = marked(line, marker);
     }
     return lines;
 }
@@ -95,37 +131,53 @@ std::vector<std::string> with_last_file(std::vector<std::string> lines,
 RecordValues read_record_values(FileSystem& files, const std::string& path,
                                 std::string_view database,
                                 const std::optional<std::string>& new_search) {
-    std::vector<std::string> lines = files.read_lines(path);
     RecordValues values;
-    const std::size_t end = record_lines_end(lines);
-    for (std::size_t i = 1; i < end; ++i) {
-        std::string& line = lines[i];
-        if (!is_record_of(line, database))
-            continue;
-        if (new_search)
-            line = with_search_string(line, *new_search);
-        values.last_file = std::string(trim_right(last_file_columns(line)));
-        values.saved_search = std::string(trim_right(search_columns(line)));
+    auto take = [&](std::string_view record) {
+        values.last_file = std::string(trim_right(last_file_columns(record)));
+        values.saved_search = std::string(trim_right(search_columns(record)));
+    };
+    std::unique_ptr<InputFile> in = files.open_input(path);
+    if (!new_search) {
+        bool first = true, records = false;
+        for_each_line(*in, [&](std::string_view line) {
+            if (records && !line.empty() && line.front() == ':')
+                records = false;
+            if (records && is_record_of(line, database))
+                take(line);
+            if (first)
+                records = true;
+            first = false;
+        });
+        return values;
     }
-    if (new_search) {
-        values.saved_search = *new_search;
-        std::vector<std::string> kept;
-        for (auto& line : lines) {
-            if (!line.empty())
-                kept.push_back(std::move(line));
-        }
-        files.replace_lines(path, kept);
-    }
+    // MINE with words: the search string goes into every record of the
+    // database, and the file is written back without its empty lines.
+    rewrite_door_file(
+        files, in.get(), path, [&](std::string_view line, bool record, OutputFile& out) {
+            if (record && is_record_of(line, database)) {
+                const std::string changed = with_search_string(line, *new_search);
+                take(changed);
+                out.line(changed);
+            } else if (!line.empty()) {
+                out.line(line);
+            }
+        });
+    values.saved_search = *new_search;
     return values;
 }
 
 void record_last_file(FileSystem& files, const std::string& door_dir,
                       const std::string& door, const std::string& database,
                       std::string_view index_line) {
-    std::vector<std::string> lines =
-        read_door_lines(files, door_dir, door).value_or(std::vector<std::string>());
-    files.replace_lines(door_file_path(door_dir, door),
-                        with_last_file(std::move(lines), database, index_line));
+    const std::string_view marker = left(index_line, kLastFileWidth);
+    std::unique_ptr<InputFile> in = files.open_existing(door_dir, door_file_name(door));
+    rewrite_door_file(files, in.get(), door_file_path(door_dir, door),
+                      [&](std::string_view line, bool record, OutputFile& out) {
+                          if (record && begins_with_key(line, database))
+                              out.line(marked(line, marker));
+                          else
+                              out.line(line);
+                      });
 }
 
 std::string goto_line(std::string_view target) {

@@ -38,11 +38,6 @@ inline constexpr std::size_t kSearchColumn = 25;
 std::string door_file_name(std::string_view door);
 std::string door_file_path(std::string_view door_dir, std::string_view door);
 
-// The door file's lines when it passes the exists test; nothing otherwise.
-std::optional<std::vector<std::string>> read_door_lines(FileSystem& files,
-                                                        std::string_view door_dir,
-                                                        std::string_view door);
-
 // Writes a door file's new content with the safe rewrite of the file layer.
 void write_door_file(FileSystem& files, const std::string& path, std::string_view text);
 
@@ -94,16 +89,18 @@ struct RecordValues {
     std::string saved_search;
 };
 
-// Reads the door file at `path` (which must exist) for `database`. With
-// `new_search`, stores it in every record of the database and rewrites
-// the file without its empty lines (MINE with words); the values then
-// hold it as the saved search string.
+// Reads the door file at `path` (which must exist) for `database`, line by
+// line. With `new_search`, stores it in every record of the database and
+// rewrites the file without its empty lines (MINE with words), writing the
+// new file as the old one is read; the values then hold it as the saved
+// search string.
 RecordValues read_record_values(FileSystem& files, const std::string& path,
                                 std::string_view database,
                                 const std::optional<std::string>& new_search);
 
 // Reads the door file (none when it fails the exists test), applies
-// with_last_file and writes every line back in its place (safe rewrite).
+// with_last_file and writes every line back in its place (safe rewrite),
+// line by line as the old file is read.
 void record_last_file(FileSystem& files, const std::string& door_dir,
                       const std::string& door, const std::string& database,
                       std::string_view index_line);

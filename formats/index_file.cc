@@ -30,12 +30,16 @@ std::string Database::index_path(char digit) const {
 
 std::vector<std::string> Database::index_files(FileSystem& files) const {
     std::vector<std::string> own;
-    for (auto& found : files.find(dir, name + "?.IDX")) {
-        char digit = found[name.size()];
-        if (digit >= '0' && digit <= '9')
-            own.push_back(std::move(found));
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        std::string bare = index_name(digit);
+        if (files.exists(dir, bare))
+            own.push_back(std::move(bare));
     }
     return own;
+}
+
+std::unique_ptr<InputFile> Database::open_index(FileSystem& files, char digit) const {
+    return files.open_existing(dir, index_name(digit));
 }
 
 char index_digit(float position) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +13,8 @@
 
 namespace quelvan {
 class FileSystem;
-}
+class InputFile;
+}  // namespace quelvan
 
 namespace quelvan::formats {
 
@@ -32,9 +34,16 @@ struct Database {
     // name + digit + ".IDX".
     std::string index_name(char digit) const;
     std::string index_path(char digit) const;
-    // The database's own index files (name, one digit, ".IDX") that exist,
-    // as bare names in ascending order.
+    // The database's own index files (name, one digit, ".IDX") that pass
+    // the exists test, as bare names in ascending order. The ten names are
+    // tried one by one, in digit order, rather than searched for in the
+    // directory: the exact name costs one look-up, and the file layer
+    // reads a directory at most once per run for other spellings, so a
+    // directory of many files costs no more than one of a few.
     std::vector<std::string> index_files(FileSystem& files) const;
+    // Index file `digit` opened for reading when it passes the exists
+    // test, nullptr when it does not: found and opened in one look-up.
+    std::unique_ptr<InputFile> open_index(FileSystem& files, char digit) const;
 };
 
 // Which index file holds a number. Three forms, each for what it is given:

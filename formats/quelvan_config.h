@@ -28,6 +28,33 @@ enum class QuelvanConfigResult { Loaded, Missing, EndMarkerFirst };
 
 constexpr const char* kQuelvanConfigFile = "QUELVAN.CFG";
 
+// QUELVAN.CFG read line by line as it arrives: the five settings lines
+// (empty lines before each skipped), then the database's key line and the
+// capacity line after it. Reading stops there, or at an end marker before
+// the key line: nothing after either is ever looked at, so only the lines
+// that matter are kept, however long the file.
+class QuelvanConfigReader {
+  public:
+    QuelvanConfigReader(std::string_view database, QuelvanConfig& config);
+
+    // Takes the file's next line; false once the reader needs no more.
+    bool line(std::string_view text);
+
+    // The file has ended (or the reader has what it needs). A file that
+    // ended before its fifth setting, or right after the key line, throws
+    // error 62 (input past end of file).
+    QuelvanConfigResult finish() const;
+
+  private:
+    enum class Step { Settings, Section, Capacity, Done };
+
+    std::string key_;
+    QuelvanConfig& config_;
+    Step step_ = Step::Settings;
+    int settings_ = 0;  // settings lines taken so far
+    QuelvanConfigResult result_ = QuelvanConfigResult::Loaded;
+};
+
 // Reads QUELVAN.CFG from the current directory for `database`. A file
 // that ends before its fifth line, or a key line that is the last line,
 // throws error 62 (input past end of file).

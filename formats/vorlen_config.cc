@@ -4,36 +4,11 @@
 
 #include "common/execution_error.h"
 #include "common/text.h"
+#include "formats/line_reading.h"
 
 namespace quelvan::formats {
 
 namespace {
-
-// Hands out the lines of the file one at a time; asking for a line past
-// the end is the read past the end of the file.
-class LineSource {
-  public:
-    explicit LineSource(const std::vector<std::string>& lines) : lines_(lines) {}
-
-    bool at_end() const { return next_ >= lines_.size(); }
-
-    const std::string& next() {
-        if (at_end())
-            throw ExecutionError(error::input_past_end);
-        return lines_[next_++];
-    }
-
-    // The next line that is not of zero length; a line of blanks counts.
-    const std::string& next_non_empty() {
-        while (next().empty()) {
-        }
-        return lines_[next_ - 1];
-    }
-
-  private:
-    const std::vector<std::string>& lines_;
-    std::size_t next_ = 0;
-};
 
 std::string setting(std::string_view line) {
     return upper(trim(line));
@@ -63,34 +38,67 @@ std::string_view section_label(const OfferedDatabase& database) {
     return left(database.line, 4);
 }
 
-VorlenConfig parse_vorlen_config(const std::vector<std::string>& lines) {
-    LineSource source(lines);
-    VorlenConfig config;
-    config.bbs_name = setting(source.next_non_empty());
-    config.door_dir = setting(source.next_non_empty());
-    while (!source.at_end()) {
-        const std::string& line = source.next();
-        if (line.empty())
-            continue;
-        if (is_end_marker(line))
+bool VorlenConfigReader::line(std::string_view text) {
+    switch (step_) {
+        case Step::BbsName:
+            if (!text.empty()) {
+                config_.bbs_name = setting(text);
+                step_ = Step::DoorDir;
+            }
+            return true;
+        case Step::DoorDir:
+            if (!text.empty()) {
+                config_.door_dir = setting(text);
+                step_ = Step::Table;
+            }
+            return true;
+        case Step::Table:
+            if (text.empty())
+                return true;
+            if (is_end_marker(text)) {
+                step_ = Step::Done;
+                return false;
+            }
+            if (config_.databases.size() == kMaxDatabases) {
+                config_.table_full = true;
+                step_ = Step::Done;
+                return false;
+            }
+            config_.databases.push_back(OfferedDatabase{database_line(text), ""});
+            step_ = Step::Launch;
+            return true;
+        case Step::Launch:
+            config_.databases.back().launch = upper(text);
+            step_ = Step::Table;
+            return true;
+        case Step::Done:
             break;
-        if (config.databases.size() == kMaxDatabases) {
-            config.table_full = true;
-            break;
-        }
-        OfferedDatabase database;
-        database.line = database_line(line);
-        database.launch = upper(source.next());
-        config.databases.push_back(std::move(database));
     }
-    return config;
+    return false;
+}
+
+VorlenConfig VorlenConfigReader::finish() {
+    if (step_ == Step::BbsName || step_ == Step::DoorDir || step_ == Step::Launch)
+        throw ExecutionError(error::input_past_end);
+    return std::move(config_);
+}
+
+VorlenConfig parse_vorlen_config(const std::vector<std::string>& lines) {
+    VorlenConfigReader reader;
+    for (const auto& line : lines) {
+        if (!reader.line(line))
+            break;
+    }
+    return reader.finish();
 }
 
 std::optional<VorlenConfig> read_vorlen_config(FileSystem& files) {
-    auto lines = files.read_lines_if_exists("", kVorlenConfigFile);
-    if (!lines)
+    auto in = files.open_existing("", kVorlenConfigFile);
+    if (!in)
         return std::nullopt;
-    return parse_vorlen_config(*lines);
+    VorlenConfigReader reader;
+    read_lines_until(*in, [&](std::string_view line) { return reader.line(line); });
+    return reader.finish();
 }
 
 std::size_t find_database(const std::vector<OfferedDatabase>& table,
@@ -105,24 +113,40 @@ std::size_t find_database(const std::vector<OfferedDatabase>& table,
     return 0;
 }
 
+namespace {
+
+// The door directory line of VORLEN.CFG as bbshost takes it; false once
+// it is found.
+bool take_host_door_line(std::string_view line, int& seen,
+                         std::optional<std::string>& dir) {
+    if (line.empty() || ++seen < 2)
+        return true;
+    dir = setting(line);
+    std::replace(dir->begin(), dir->end(), '\\', '/');
+    return false;
+}
+
+}  // namespace
+
 std::optional<std::string> host_door_directory(const std::vector<std::string>& lines) {
     int seen = 0;
+    std::optional<std::string> dir;
     for (const auto& line : lines) {
-        if (line.empty())
-            continue;
-        if (++seen < 2)
-            continue;
-        std::string dir = setting(line);
-        std::replace(dir.begin(), dir.end(), '\\', '/');
-        return dir;
+        if (!take_host_door_line(line, seen, dir))
+            break;
     }
-    return std::nullopt;
+    return dir;
 }
 
 std::optional<std::string> read_host_door_directory(FileSystem& files) {
-    if (!files.exists("", kVorlenConfigFile))
+    auto in = files.open_existing("", kVorlenConfigFile);
+    if (!in)
         return std::nullopt;
-    return host_door_directory(files.read_lines(std::string(kVorlenConfigFile)));
+    int seen = 0;
+    std::optional<std::string> dir;
+    read_lines_until(
+        *in, [&](std::string_view line) { return take_host_door_line(line, seen, dir); });
+    return dir;
 }
 
 }  // namespace quelvan::formats

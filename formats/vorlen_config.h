@@ -44,6 +44,28 @@ struct VorlenConfig {
     bool table_full = false;
 };
 
+// VORLEN.CFG read line by line as it arrives: the two settings lines (the
+// first two non-empty ones), then the table, a database line and its
+// launch command for each database, until the end marker or until the
+// table is full. Reading stops there: what follows is never looked at, so
+// a file of any length costs a table of 25 databases.
+class VorlenConfigReader {
+  public:
+    // Takes the file's next line; false once the reader needs no more. A
+    // database line of blanks only throws ExecutionError 5.
+    bool line(std::string_view text);
+
+    // The table read. A file that ended where a setting line or a launch
+    // command must stand throws ExecutionError 62.
+    VorlenConfig finish();
+
+  private:
+    enum class Step { BbsName, DoorDir, Table, Launch, Done };
+
+    VorlenConfig config_;
+    Step step_ = Step::BbsName;
+};
+
 // Parses the lines of VORLEN.CFG. A file that ends where a setting line or
 // a launch command must stand throws ExecutionError 62; a database line of
 // blanks only throws ExecutionError 5.
@@ -68,8 +90,8 @@ std::size_t find_database(const std::vector<OfferedDatabase>& table,
 // is not set up where the door manager stops with error 62.
 std::optional<std::string> host_door_directory(const std::vector<std::string>& lines);
 
-// The same, read from VORLEN.CFG in the current directory; nothing when the
-// file is missing.
+// The same, read from VORLEN.CFG in the current directory up to that line;
+// nothing when the file is missing.
 std::optional<std::string> read_host_door_directory(FileSystem& files);
 
 }  // namespace quelvan::formats

@@ -30,9 +30,12 @@ class IndexSearch {
 
     Outcome run() {
         const formats::Database db = site_.db();
-        for (const auto& name : db.index_files(env_.files)) {
+        // The database's own index files, in digit order.
+        for (char digit = '0'; digit <= '9'; ++digit) {
+            auto in = db.open_index(env_.files, digit);
+            if (!in)
+                continue;
             file_heading_ = false;
-            auto in = env_.files.open_input(db.dir + name);
             // Even a search that finds nothing leaves an empty read list.
             if (!read_list_) {
                 read_list_.emplace(env_.files, site_.read_state_file, site_.door(),

@@ -9,6 +9,7 @@
 #include "formats/door_file.h"
 #include "formats/index_file.h"
 #include "formats/index_line.h"
+#include "formats/line_reading.h"
 #include "formats/listing_state.h"
 #include "formats/newest_number.h"
 #include "formats/read_state.h"
@@ -42,7 +43,8 @@ std::optional<Start> starting_point(const Site& site, FileSystem& files,
         return Start{state->position, state->start_line, banner};
     }
     const std::string newest = formats::newest_file_name(site.database());
-    auto found = files.read_lines_if_exists("", newest);
+    // Only its first line counts.
+    auto found = formats::first_lines_if_exists(files, "", newest, 1);
     if (!found)
         return std::nullopt;
     std::vector<std::string> lines = std::move(*found);
@@ -92,7 +94,11 @@ class Walk {
                 return;
             }
             const std::string bare = db.index_name(digit);
-            const auto found = files_.read_lines_if_exists(db.dir, bare);
+            // The walk looks at no line above the one it starts from, and
+            // that is at most the table's last: no more lines are read, so
+            // an index file of any length costs kIndexTableLines lines.
+            const auto found = formats::first_lines_if_exists(
+                files_, db.dir, bare, static_cast<std::size_t>(std::max(line, 0)));
             if (!found) {
                 stop_ = Stop::OutOfFiles;
                 return;
