@@ -48,8 +48,8 @@ TEST(ListingLongIndex, FilesBeyondTheTableListAsTheTableAlone) {
     for (const char* command :
          {"LIST 100", "MORE", "MORE 300", "LAST 30", "MINE", "LIST 600"}) {
         SCOPED_TRACE(command);
-        const RunResult a = cut.run(command);
-        const RunResult b = long_site.run(command);
+        const InProcessRun a = cut.run(command);
+        const InProcessRun b = long_site.run(command);
         EXPECT_EQ(a.status, 0);
         EXPECT_EQ(b.status, a.status);
         const Outcome want = outcome_of(cut), got = outcome_of(long_site);

@@ -10,53 +10,53 @@
 #include "common/console.h"
 #include "common/posix_files.h"
 #include "fakes/faulty_files.h"
-#include "common/request_line.h"
-#include "server/listing_site.h"
 #include "server/listing.h"
+#include "server/listing_site.h"
+#include "server/routine_site.h"
 
 namespace quelvan::server {
 namespace {
 
 using test::crlf;
 
-Site listing_site(const std::string& command, const std::string& last_file) {
-    Site site;
-    site.request = parse_request("!TECH @USER1 <USER1> *" + command, Form::Server);
-    site.reply_file = "USER1.OUT";
-    site.read_state_file = "USER1.NXT";
-    site.listing_state_file = "USER1.MOR";
-    site.door_dir = "doors/";
-    site.db_dir = "db/";
-    site.top_block = 900;
+// The values the start-up takes for "!TECH @USER1 <USER1> *command words"
+// with `last_file` as the door record's last file mark.
+Site listing_site(const std::string& command, std::initializer_list<std::string> words,
+                  const std::string& last_file) {
+    Site site = test::search::routine_site(command, words);
     site.last_file = last_file;
     return site;
 }
 
-// One LIST 60 over TECH4 and TECH3 on a fresh site, failing file operation
-// `failing` (0 fails none). Returns the number of operations counted.
+// One LIST 60 over TECH4 and TECH3 on a fresh site on disk (the rewrites go
+// through the real file layer's temporary files and renames), failing file
+// operation `failing` (0 fails none). Returns the number of operations
+// counted.
 long list_with_fault(long failing) {
     const std::string old_state = crlf({"USER1", "TECH", " 457 ", " 38 ", " 0 "});
     const std::string new_state = crlf({"USER1", "TECH", " 357 ", " 98 ", " 2 "});
     const std::string old_list = crlf({"USER1", "TECH", ".042"});
-    test::ListingSite on_disk;
-    on_disk.write_index(3, 100);
-    on_disk.write_index(4, 58);
-    on_disk.newest("457");
-    const std::string marker = test::marker_of(on_disk.line(450));
-    on_disk.set_record(marker, "");
-    const std::string old_door = on_disk.door();
+    test::ListingSite built;
+    built.write_index(3, 100);
+    built.write_index(4, 58);
+    built.newest("457");
+    const std::string marker = test::marker_of(built.line(450));
+    built.set_record(marker, "");
+    const std::string old_door = built.door();
     const std::string new_door = test::ListingSite::door_file(
-        test::ListingSite::record(test::marker_of(on_disk.line(457)), ""));
-    on_disk.dir.write("USER1.NXT", old_list);
-    on_disk.dir.write("USER1.MOR", old_state);
+        test::ListingSite::record(test::marker_of(built.line(457)), ""));
+    built.dir.write("USER1.NXT", old_list);
+    built.dir.write("USER1.MOR", old_state);
+    test::TempDir on_disk;
+    built.memory.lay_out(on_disk);
 
-    test::ScopedCurrentDir here(on_disk.dir.path());
+    test::ScopedCurrentDir here(on_disk.path());
     auto real = make_posix_file_system();
     fakes::FaultyFileSystem faulty(*real, failing, ENOSPC);
     FixedClock clock({});
     RecordingConsole console;
     Env env{faulty, clock, console};
-    Site site = listing_site("LIST 60", marker);
+    Site site = listing_site("LIST", {"60"}, marker);
     ReplyWriter reply(faulty, site.reply_file);
 
     Status status = Status::OK;
@@ -64,19 +64,19 @@ long list_with_fault(long failing) {
     if (!faulty.fired()) {
         // Directory searches never fail; the listing then completes.
         EXPECT_EQ(status, Status::Unchanged);
-        EXPECT_EQ(on_disk.state_file(), new_state);
-        EXPECT_EQ(on_disk.door(), new_door);
-        EXPECT_EQ(on_disk.read_list(), test::read_list_of(test::tags(457, 398)));
+        EXPECT_EQ(on_disk.read("USER1.MOR"), new_state);
+        EXPECT_EQ(on_disk.read("doors/USER1.BAT"), new_door);
+        EXPECT_EQ(on_disk.read("USER1.NXT"), test::read_list_of(test::tags(457, 398)));
         return faulty.operations();
     }
     EXPECT_EQ(status, Status::NM);
-    std::string state = on_disk.state_file();
+    std::string state = on_disk.read("USER1.MOR");
     EXPECT_TRUE(state == old_state || state == new_state) << state;
-    std::string door = on_disk.door();
+    std::string door = on_disk.read("doors/USER1.BAT");
     EXPECT_TRUE(door == old_door || door == new_door) << door;
-    EXPECT_EQ(on_disk.read_list().rfind("USER1\r\nTECH\r\n", 0), 0u);
+    EXPECT_EQ(on_disk.read("USER1.NXT").rfind("USER1\r\nTECH\r\n", 0), 0u);
     for (const char* subdir : {"", "doors"}) {
-        for (const auto& name : on_disk.dir.list(subdir))
+        for (const auto& name : on_disk.list(subdir))
             EXPECT_NE(name[0], '.') << "temporary file left: " << name;
     }
     return faulty.operations();
@@ -92,19 +92,17 @@ TEST(ListingTrap, EveryFailingFileOperationEndsInNoMoreFound) {
 }
 
 TEST(ListingTrap, AnEmptyNewestNumberFileIsARunTimeError) {
-    test::ListingSite files_on_disk;
-    files_on_disk.write_index(4, 58);
-    files_on_disk.dir.write("LASTTECH", "");
-    test::ScopedCurrentDir here(files_on_disk.dir.path());
-    auto files = make_posix_file_system();
+    test::ListingSite files;
+    files.write_index(4, 58);
+    files.dir.write("LASTTECH", "");
     FixedClock clock({});
     RecordingConsole console;
-    Env env{*files, clock, console};
-    Site site = listing_site("LIST", "");
-    ReplyWriter reply(*files, site.reply_file);
+    Env env{files.memory.file_system(), clock, console};
+    Site site = listing_site("LIST", {}, "");
+    ReplyWriter reply(files.memory.file_system(), site.reply_file);
     EXPECT_EQ(listing_command(site, env, reply, ListingKind::List), Status::NM);
-    EXPECT_FALSE(files_on_disk.dir.exists("USER1.OUT"));
-    EXPECT_FALSE(files_on_disk.dir.exists("USER1.NXT"));
+    EXPECT_FALSE(files.dir.exists("USER1.OUT"));
+    EXPECT_FALSE(files.dir.exists("USER1.NXT"));
 }
 
 }  // namespace

@@ -301,8 +301,7 @@ TEST(Tables, BatchLinesAreNeverMarked) {
                   std::string(database) + " 2", ":" + std::string(database), "@ECHO OFF",
                   "QUELVAN !" + std::string(database) + " @%1 %2 %3 %4 %5 %6 %7 %8 %9",
                   "EXIT"}));
-        run_request("quelvan", "!" + std::string(database) + " @USER1 <USER1> *LIST 1",
-                    site.dir.path());
+        site.run_line("!" + std::string(database) + " @USER1 <USER1> *LIST 1");
         EXPECT_EQ(
             site.dir.read("doors/USER1.BAT"),
             crlf({"@GOTO " + std::string(database), "TECH 1",

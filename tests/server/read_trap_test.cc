@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "common/reply.h"
-#include "server/routine_site.h"
 #include "server/read.h"
+#include "server/routine_site.h"
 
 namespace quelvan::test::search {
 namespace {
@@ -62,7 +62,7 @@ TEST(ReadTrap, FilesThatFailAreGivenUpUntilTheSixthError) {
                   c.status);
         reply.close();
         EXPECT_EQ(run.files.failures, static_cast<int>(c.failing.size()));
-        EXPECT_EQ(slurp(site.dir.file("USER1.OUT")), crlf(c.reply));
+        EXPECT_EQ(site.dir.read("USER1.OUT"), crlf(c.reply));
         EXPECT_FALSE(site.dir.exists("USER1.NXT"));
     }
 }

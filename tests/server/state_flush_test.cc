@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <map>
 
 #include "common/reply.h"
@@ -17,9 +16,7 @@ namespace {
 // FIND through a file system whose replacements without a flush reach the
 // disk as the rename alone.
 void find_with_contents_lost(SearchSite& site, const std::string& search) {
-    ScopedCurrentDir here(site.dir.path());
-    auto real = make_posix_file_system();
-    fakes::FaultyFileSystem files(*real, -1, EIO);
+    fakes::FaultyFileSystem files(site.memory.file_system(), -1, EIO);
     files.lose_unsynced_contents();
     FixedClock clock{LocalTime{2024, 3, 9, 14, 5, 7}};
     RecordingConsole console;
@@ -38,7 +35,7 @@ TEST(StateFlush, AReadListCutOffBeforeItsContentsCountsAsNoList) {
     // The reply of each command when the user has no read list at all.
     std::map<std::string, std::string> without_list;
     for (const char* command : {"NEXT", "READ ALL", "FIND TUNER"}) {
-        std::remove(site.dir.file("USER1.NXT").c_str());
+        site.dir.remove("USER1.NXT");
         site.run(command);
         without_list[command] = site.reply();
     }
@@ -49,7 +46,7 @@ TEST(StateFlush, AReadListCutOffBeforeItsContentsCountsAsNoList) {
         find_with_contents_lost(site, "TUNER");
         // The rename happened; what it put in place is empty.
         ASSERT_TRUE(site.dir.exists("USER1.NXT"));
-        EXPECT_EQ(slurp(site.dir.file("USER1.NXT")), "");
+        EXPECT_EQ(site.dir.read("USER1.NXT"), "");
         site.run(command);
         EXPECT_EQ(site.reply(), without_list[command]);
     }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "common/env.h"
 #include "door/door_manager.h"
@@ -85,6 +86,51 @@ FileMap InProcessSite::files() const {
             all[dir + "/"] = "";
     }
     return all;
+}
+
+void InProcessSite::lay_out(const TempDir& root) const {
+    SiteBuilder site;
+    for (const auto& [path, bytes] : files())
+        site.file(path, bytes);
+    site.lay_out(root);
+}
+
+std::string MemoryDir::read(std::string_view path) const {
+    auto bytes = site_.read(path);
+    if (!bytes) {
+        ADD_FAILURE() << "missing file " << path;
+        return "";
+    }
+    return *bytes;
+}
+
+bool MemoryDir::exists(std::string_view path) const {
+    const std::string name(path);
+    return site_.exists(name) || site_.file_system().dirs.count(name) != 0 ||
+           !list(name).empty();
+}
+
+void MemoryDir::mkdir(std::string_view path) const {
+    site_.file_system().dirs.insert(std::string(path));
+}
+
+void MemoryDir::remove(std::string_view path) const {
+    site_.remove(path);
+    site_.file_system().dirs.erase(std::string(path));
+}
+
+std::vector<std::string> MemoryDir::list(std::string_view dir) const {
+    const std::string prefix = dir.empty() ? "" : std::string(dir) + "/";
+    std::set<std::string> names;
+    for (const auto& [path, bytes] : site_.files()) {
+        const std::string entry =
+            path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+        if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string rest = entry.substr(prefix.size());
+        names.insert(rest.substr(0, rest.find('/')));
+    }
+    return {names.begin(), names.end()};
 }
 
 }  // namespace quelvan::test

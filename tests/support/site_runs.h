@@ -74,9 +74,36 @@ class InProcessSite {
     // Every file, and every directory that holds no file as "name/".
     FileMap files() const;
     fakes::MemoryFiles& file_system() { return files_; }
+    // Writes every file (and empty directory) under `root`, for a run on
+    // the real file layer of a site built here.
+    void lay_out(const TempDir& root) const;
 
   private:
     fakes::MemoryFiles files_;
+};
+
+// The files of an InProcessSite seen through the calls a TempDir offers,
+// so that a fixture written for a site on disk reads the same in memory:
+// read fails the test when the file is missing, write makes its parent
+// directories, list gives the bare names in a directory.
+class MemoryDir {
+  public:
+    explicit MemoryDir(InProcessSite& site) : site_(site) {}
+
+    void write(std::string_view path, std::string_view bytes) const {
+        site_.write(path, bytes);
+    }
+    std::string read(std::string_view path) const;
+    bool exists(std::string_view path) const;
+    void mkdir(std::string_view path) const;
+    // Removes a file or a directory that holds no file.
+    void remove(std::string_view path) const;
+    // Bare names of the files and directories directly in `dir` ("" for
+    // the top), sorted.
+    std::vector<std::string> list(std::string_view dir = "") const;
+
+  private:
+    InProcessSite& site_;
 };
 
 // A site for runs of the built programs.
