@@ -1,7 +1,9 @@
 // Runs of the built server where only a real process shows the result:
 // the exit status and console of a refused or incomplete request, the
 // console and standard output when the configuration is missing or short,
-// the banner --version prints, and the names files have on disk.
+// the banner --version prints and the usage --help prints, a request
+// given as many arguments, names that would reach outside the site, and
+// the names files have on disk.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,6 +100,17 @@ TEST(ServerConsole, TooFewConfigurationLinesIsToldOnTheConsole) {
         << r.err;
 }
 
+TEST(ServerConsole, VersionAndHelpOptionsPrintOnStandardOutput) {
+    DiskSite disk(default_site());
+    RunResult version =
+        run_program(program_path("quelvan"), {"--version"}, disk.dir.path());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, kBanner + "\n");
+    RunResult help = run_program(program_path("quelvan"), {"--help"}, disk.dir.path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage"), std::string::npos);
+}
+
 TEST(ServerConsole, VersionPrintsTheBannerOfTheHelpNotice) {
     DiskSite disk(default_site(Config().with_tail("tail")));
     RunResult version =
@@ -161,6 +174,42 @@ TEST(ServerNamesOnDisk, MissingTextDirectoryIsPathNotFoundInTheErrorLog) {
     EXPECT_FALSE(disk.dir.exists("USER1.OUT"));
     EXPECT_EQ(disk.dir.read("ERROR.LOG"),
               error_entry(76, "Path not found", "NOSUCH/KESOTECH.TRL"));
+}
+
+TEST(ServerArguments, ARunOfManyArgumentsIsOneRequestLine) {
+    DiskSite disk(default_site());
+    RunResult r = run_program(program_path("quelvan"),
+                              {"!TECH", "@USER1", "<USER1>", "*HELP"}, disk.dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(disk.dir.exists("USER1.OUT"));
+}
+
+TEST(ServerNamesOnDisk, NamesThatAreNotPlainWriteNothingInOrOutsideTheSite) {
+    DiskSite disk(SiteBuilder()
+                      .quelvan_cfg({"Test BBS", "text/", "doors/", "20", "Enjoy the data",
+                                    "TECH db/", "1000", "EOF"})
+                      .dir("text")
+                      .dir("db")
+                      .file("doors/USER1.BAT",
+                            crlf({"@GOTO TECH", "TECH 3    .042   N0CALL,ANTENNA",
+                                  ":TECH", "@ECHO OFF",
+                                  "QUELVAN !TECH @%1 %2 %3 %4 %5 %6 %7 %8 %9", "EXIT"})));
+    TempDir outside;
+    const std::string escape =
+        "../" + outside.path().substr(outside.path().rfind('/') + 1) + "/X";
+    const std::vector<std::string> heads = {
+        "!TECH @" + escape + " <USER1>", "!TECH @USER1 <../doors/USER1>",
+        "!TECH @USER1 <" + escape + ">", "!../TECH @USER1 <USER1>",
+        "!TECH @USER* <USER1>"};
+    for (const auto& head : heads) {
+        SCOPED_TRACE(head);
+        const FileMap before = disk.files();
+        RunResult r = disk.run("quelvan", head + " *MINE WORDS");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err, "");
+        EXPECT_EQ(disk.files(), before);
+        EXPECT_TRUE(outside.list().empty());
+    }
 }
 
 }  // namespace

@@ -1,16 +1,26 @@
-// The server end to end on a temporary site: help and information texts,
-// the status replies, the reply tail, MINE's door-file rewrite, stale state
-// files, incomplete requests, ERROR.LOG and names that are not plain.
+// The server run in this process on a site held in memory: help and
+// information texts, the status replies, the reply tail, MINE's door-file
+// rewrite, stale state files, incomplete requests and ERROR.LOG.
 #include <gtest/gtest.h>
 
-#include "support/site_dir.h"
+#include <algorithm>
+
+#include "support/site_runs.h"
 
 namespace quelvan {
 namespace {
 
 using test::crlf;
-using test::run_request;
-using test::TempDir;
+using test::InProcessRun;
+
+// Whether a line of the console holds `text`.
+bool console_holds(const InProcessRun& run, const std::string& text) {
+    for (const auto& line : run.console) {
+        if (line.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
 
 const char* kBanner = "Quelvan V2.13G, Real time server for packet radio text databases";
 
@@ -31,13 +41,15 @@ class ServerSite : public ::testing::Test {
     void write_door(const std::vector<std::string>& lines) {
         dir_.write("doors/USER1.BAT", crlf(lines));
     }
-    test::RunResult run(const std::string& command,
-                        const std::string& head = "!TECH @USER1 <USER1>") {
-        return run_request("quelvan", head + " *" + command, dir_.path());
+    InProcessRun run(const std::string& command,
+                     const std::string& head = "!TECH @USER1 <USER1>") {
+        return run_line(head + " *" + command);
     }
+    InProcessRun run_line(const std::string& line) { return memory_.quelvan(line); }
     std::string reply() { return dir_.read("USER1.OUT"); }
 
-    TempDir dir_;
+    test::InProcessSite memory_{test::SiteBuilder()};
+    test::MemoryDir dir_{memory_};
 };
 
 TEST_F(ServerSite, HelpCopiesTheHelpFileThenTheTail) {
@@ -87,7 +99,7 @@ TEST_F(ServerSite, UnrecognisedCommandsGetWhatAndTheHint) {
         run(command);
         EXPECT_EQ(reply(), crlf({"*** What?", "TECH ? for help", "TECH Enjoy the data"}));
     }
-    run_request("quelvan", "@USER1 <USER1> *FOO", dir_.path());
+    run_line("@USER1 <USER1> *FOO");
     EXPECT_EQ(reply(), crlf({"*** What?", " ? for help", " Enjoy the data"}));
 }
 
@@ -102,9 +114,9 @@ TEST_F(ServerSite, MissingConfigurationIsReportedToUserAndSysop) {
     auto result = run("HELP");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(reply(), crlf({"This program has not been configured by the sysop"}));
-    EXPECT_EQ(
-        result.err,
-        "*** Quelvan ERROR *** Can't find setup file, have you edited QUELVAN.CFG ? \n");
+    EXPECT_TRUE(console_holds(
+        result,
+        "*** Quelvan ERROR *** Can't find setup file, have you edited QUELVAN.CFG ? "));
 }
 
 TEST_F(ServerSite, EndMarkerBeforeTheDatabasesSection) {
@@ -212,18 +224,11 @@ TEST_F(ServerSite, IncompleteRequestLeavesEverythingUntouched) {
     dir_.write("USER1.OUT", "old reply");
     dir_.write("USER1.NXT", "USER2\r\nGEN\r\n");
     for (const char* line : {"!TECH @USER1 <USER1> HELP", "!TECH USER1 <USER1> *HELP"}) {
-        auto result = run_request("quelvan", line, dir_.path());
+        auto result = run_line(line);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(dir_.read("USER1.OUT"), "old reply");
         EXPECT_EQ(dir_.read("USER1.NXT"), "USER2\r\nGEN\r\n");
     }
-}
-
-TEST_F(ServerSite, ARunOfManyArgumentsIsOneRequestLine) {
-    auto result = test::run_program(test::program_path("quelvan"),
-                                    {"!TECH", "@USER1", "<USER1>", "*HELP"}, dir_.path());
-    EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(dir_.exists("USER1.OUT"));
 }
 
 TEST_F(ServerSite, ShortConfigurationEndsInErrorLog) {
@@ -235,7 +240,7 @@ TEST_F(ServerSite, ShortConfigurationEndsInErrorLog) {
     EXPECT_EQ(dir_.read("ERROR.LOG"),
               crlf({"*** Quelvan *** Execution error # 62", "Input past end of file",
                     "Last file opened QUELVAN.CFG", std::string(66, '-')}));
-    EXPECT_EQ(result.err, "Execution Error # 62  Input past end of file\n");
+    EXPECT_TRUE(console_holds(result, "Execution Error # 62  Input past end of file"));
     run("HELP");
     EXPECT_EQ(dir_.read("ERROR.LOG").size(),
               2 * crlf({"*** Quelvan *** Execution error # 62", "Input past end of file",
@@ -251,35 +256,6 @@ TEST_F(ServerSite, MissingTextDirectoryEndsInErrorLog) {
     EXPECT_EQ(dir_.read("ERROR.LOG"),
               crlf({"*** Quelvan *** Execution error # 76", "Path not found",
                     "Last file opened NODIR/KESOTECH.TRL", std::string(66, '-')}));
-}
-
-TEST_F(ServerSite, NamesThatAreNotPlainWriteNothing) {
-    TempDir outside;
-    std::string escape =
-        "../" + outside.path().substr(outside.path().rfind('/') + 1) + "/X";
-    const std::vector<std::string> heads = {
-        "!TECH @" + escape + " <USER1>", "!TECH @USER1 <../doors/USER1>",
-        "!TECH @USER1 <" + escape + ">", "!../TECH @USER1 <USER1>",
-        "!TECH @USER* <USER1>"};
-    for (const auto& head : heads) {
-        SCOPED_TRACE(head);
-        auto before = dir_.list();
-        auto result = run("MINE WORDS", head);
-        EXPECT_EQ(result.status, 2);
-        EXPECT_NE(result.err, "");
-        EXPECT_EQ(dir_.list(), before);
-        EXPECT_TRUE(outside.list().empty());
-    }
-}
-
-TEST_F(ServerSite, HelpAndVersionOptions) {
-    auto version =
-        test::run_program(test::program_path("quelvan"), {"--version"}, dir_.path());
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, std::string(kBanner) + "\n");
-    auto help = test::run_program(test::program_path("quelvan"), {"--help"}, dir_.path());
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("usage"), std::string::npos);
 }
 
 }  // namespace
