@@ -110,6 +110,11 @@ const RequestCase kCommandDispatchCases[] = {
      {{"USER1.BAT", door_file("TECH", {record("TECH", "1", "", "")})}},
      "@USER1 <USER1> *FROB",
      {{"USER1.OUT", crlf({"*** What?", " ? for help"})}}},
+    {"EmptyDatabaseNameGivesBareHintAndBareTail",
+     Config().with_tail("Enjoy the data"),
+     {},
+     "@USER1 <USER1> *FOO",
+     {{"USER1.OUT", crlf({"*** What?", " ? for help", " Enjoy the data"})}}},
     // The state files are checked only after the door file was read.
     {"MissingDoorFileGivesOnlyNoDoorLine",
      Config().with_tail("tail"),

@@ -64,7 +64,8 @@ TEST_P(InfoText, HasItsLayout) {
     EXPECT_EQ(lines[14], "TECH tail");
 }
 
-INSTANTIATE_TEST_SUITE_P(Words, InfoText, ::testing::Values("INFO", "I", "I X", "i"),
+INSTANTIATE_TEST_SUITE_P(Words, InfoText,
+                         ::testing::Values("INFO", "I", "I X", "I MORE", "i"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              if (name == "i")
@@ -87,6 +88,12 @@ const RequestCase kHelpAndInfoTextsCases[] = {
      {{"KESOTECH.REP", "a\nb\n\nc\n"}},
      "!TECH @USER1 <USER1> *?",
      {{"USER1.OUT", crlf({"a", "b", "", "c", ""})}}},
+    {"HelpFileOfMixedLineEndsIsWrittenWithCrLf",
+     Config().with_tail("Enjoy the data"),
+     {{"KESOTECH.REP", "First line\r\nSecond line\nThird line"}},
+     "!TECH @USER1 <USER1> *HELP",
+     {{"USER1.OUT",
+       crlf({"First line", "Second line", "Third line", "", "TECH Enjoy the data"})}}},
     {"EmptyHelpFileGivesOnlyTheEmptyLine",
      {},
      {{"KESOTECH.REP", ""}},

@@ -42,6 +42,8 @@ const TrailerCase kTrailerCases[] = {
     {"ABCDEFGH\n", {"ABCDEFGH", "TECH tail"}},
     {"ABCDEFGH\r", {"ABCDEFGH", "TECH tail"}},
     {"AB\nCD\r\nEF\n", {"AB", "CD", "EF", "TECH tail"}},
+    {"Line one\nLine two\n", {"Line one", "Line two", "TECH tail"}},
+    {"No final end", {"No final end", "TECH tail"}},
 };
 
 class TrailerText : public ::testing::TestWithParam<TrailerCase> {};

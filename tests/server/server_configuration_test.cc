@@ -24,6 +24,22 @@ TEST(ServerConfiguration, TooFewConfigurationLinesIsInputPastEnd) {
     EXPECT_TRUE(console_holds(r, "Execution Error # 62  Input past end of file"));
 }
 
+TEST(ServerConfiguration, ShortConfigurationAddsAnEntryToTheErrorLogOnEveryRun) {
+    Site s;
+    s.write("QUELVAN.CFG", crlf({"Test BBS", "text/", "doors/"}));
+    s.write("USER1.OUT", "old reply");
+    const std::string entry =
+        crlf({"*** Quelvan *** Execution error # 62", "Input past end of file",
+              "Last file opened QUELVAN.CFG", kRule});
+    InProcessRun r = s.run("!TECH @USER1 <USER1> *HELP");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(s.exists("USER1.OUT"));
+    EXPECT_EQ(s.read("ERROR.LOG"), entry);
+    EXPECT_TRUE(console_holds(r, "Execution Error # 62  Input past end of file"));
+    s.run("!TECH @USER1 <USER1> *HELP");
+    EXPECT_EQ(s.read("ERROR.LOG"), entry + entry);
+}
+
 // A line starting EOF before the database's section ends the search for it.
 class EndMarkerBeforeTheSection : public ::testing::TestWithParam<const char*> {};
 
@@ -105,6 +121,21 @@ const RequestCase kServerConfigurationCases[] = {
       {"ERROR.LOG", crlf({"*** Quelvan *** Execution error # 76", "Path not found",
                           "Last file opened NOSUCH/KESOTECH.TRL", kRule})}},
      1},
+    {"LowerCaseMissingTextDirectoryIsLoggedInUpperCase",
+     Config().with_text_dir("nodir/").with_sections({"TECH db/", "1000"}),
+     {},
+     "!TECH @USER1 <USER1> *HELP",
+     {{"ERROR.LOG", crlf({"*** Quelvan *** Execution error # 76", "Path not found",
+                          "Last file opened NODIR/KESOTECH.TRL", kRule})}},
+     1},
+    {
+        "DatabaseMissingFromTheConfigurationGivesWhatAndTheTail",
+        Config().with_tail("Enjoy the data").with_sections({"TECH DB/", "1000", "EOF"}),
+        {},
+        "!NEWS @USER1 <USER1> *HELP",
+        {{"USER1.OUT", what_reply("NEWS") + crlf({"NEWS Enjoy the data"})},
+         {"KESONEWS.TRL", kMissing}},
+    },
     {"KeyLineAsLastLineIsInputPastEnd",
      Config().with_sections({"NEWS NEWSDB/", "500", "TECH DB/"}),
      {{"ERROR.LOG", "earlier\r\n"}},

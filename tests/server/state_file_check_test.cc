@@ -22,6 +22,7 @@ struct StateCase {
 
 const StateCase kStateCases[] = {
     {crlf({"USER1", "TECH"}), true},
+    {crlf({"USER1", "TECH", ".001"}), true},
     {crlf({"USER1", "TECH", ".001", "more"}), true},
     {crlf({"USER2", "TECH", ".001"}), false},
     {crlf({"USER1", "NEWS", ".001"}), false},
