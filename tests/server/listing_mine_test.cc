@@ -1,4 +1,4 @@
-// MINE end to end: the filter on the saved search string, the stop at the
+// MINE run in this process: the filter on the saved search string, the stop at the
 // entry where the previous listing began, the first MINE after a new
 // configuration record, MINE with words and MINE NONE, and the
 // nothing-matching reply. TECH3 is full, TECH4 runs up to the newest file
@@ -20,7 +20,7 @@ std::string subject(int number) {
     return default_subject(number);
 }
 
-class Mine : public ::testing::Test {
+class MineListing : public ::testing::Test {
   protected:
     void SetUp() override {
         site.write_index(3, 100, subject);
@@ -43,16 +43,17 @@ class Mine : public ::testing::Test {
     ListingSite site;
 };
 
-TEST_F(Mine, StopsRightAfterTheEntryWherePreviousListingBegan) {
+TEST_F(MineListing, StopsRightAfterTheEntryWherePreviousListingBegan) {
     site.set_record(marker_of(site.line(440)), "ANTENNA");
 
     ASSERT_EQ(site.run("MINE").status, 0);
     // 455's subject holds "Antenna" in lower case and matches too.
-    EXPECT_EQ(site.reply(),
-              reply_of({site.shown(456), site.shown(455), site.shown(452), site.shown(448),
-                        site.shown(444), banner_for(440), site.shown(440)},
-                       kMoreLine));
-    EXPECT_EQ(site.read_list(), read_list_of({".456", ".455", ".452", ".448", ".444", ".440"}));
+    EXPECT_EQ(site.reply(), reply_of({site.shown(456), site.shown(455), site.shown(452),
+                                      site.shown(448), site.shown(444), banner_for(440),
+                                      site.shown(440)},
+                                     kMoreLine));
+    EXPECT_EQ(site.read_list(),
+              read_list_of({".456", ".455", ".452", ".448", ".444", ".440"}));
     // 58 - 6: the lines passed over by the filter move the resume line up.
     EXPECT_EQ(site.state_file(), state_of(" 457 ", " 52 ", " 2 "));
     // The mark is the first line examined, though the filter passed it over.
@@ -66,7 +67,7 @@ TEST_F(Mine, StopsRightAfterTheEntryWherePreviousListingBegan) {
     EXPECT_EQ(site.state_file(), state_of(" 457 ", " 49 ", " 2 "));
 }
 
-TEST_F(Mine, TheSavedSearchStringIsFoundInAMixedCaseSubject) {
+TEST_F(MineListing, TheSavedSearchStringIsFoundInAMixedCaseSubject) {
     // The request line is upper-cased, so the saved string always is: a
     // subject written in mixed case must still be found.
     site.set_record(marker_of(site.line(454)), "LOWER");
@@ -75,7 +76,7 @@ TEST_F(Mine, TheSavedSearchStringIsFoundInAMixedCaseSubject) {
     EXPECT_EQ(site.read_list(), read_list_of({".455"}));
 }
 
-TEST_F(Mine, AMarkerEntryWithoutTheSearchStringIsPassedOver) {
+TEST_F(MineListing, AMarkerEntryWithoutTheSearchStringIsPassedOver) {
     site.set_record(marker_of(site.line(441)), "ANTENNA");
 
     ASSERT_EQ(site.run("MINE").status, 0);
@@ -85,7 +86,7 @@ TEST_F(Mine, AMarkerEntryWithoutTheSearchStringIsPassedOver) {
     EXPECT_FALSE(site.dir.exists("USER1.MOR"));
 }
 
-TEST_F(Mine, TheFirstMineAfterANewRecordListsEverything) {
+TEST_F(MineListing, TheFirstMineAfterANewRecordListsEverything) {
     // The record has no last file: MINE lists its 100 entries unfiltered.
     for (const char* command : {"MINE", "MINE ANTENNA"}) {
         SCOPED_TRACE(command);
@@ -99,7 +100,7 @@ TEST_F(Mine, TheFirstMineAfterANewRecordListsEverything) {
     }
 }
 
-TEST_F(Mine, WordsAreTheSearchStringNeverASize) {
+TEST_F(MineListing, WordsAreTheSearchStringNeverASize) {
     site.set_record(marker_of(site.line(405)), "ANTENNA");
     ASSERT_EQ(site.run("MINE 5").status, 0);
     // Every line holding a "5", down to the marker line of 405.
@@ -113,7 +114,7 @@ TEST_F(Mine, WordsAreTheSearchStringNeverASize) {
     EXPECT_EQ(site.door(), door_with("5"));
 }
 
-TEST_F(Mine, MineNoneListsEveryNonEmptyLineDownToTheMarker) {
+TEST_F(MineListing, MineNoneListsEveryNonEmptyLineDownToTheMarker) {
     std::vector<std::string> file4;
     for (int n = 400; n <= 457; ++n)
         file4.push_back(index_line(n, subject(n)));
@@ -131,7 +132,7 @@ TEST_F(Mine, MineNoneListsEveryNonEmptyLineDownToTheMarker) {
     EXPECT_EQ(site.door(), door_with(""));
 }
 
-TEST_F(Mine, NothingMatchingInADatabaseThatRunsOut) {
+TEST_F(MineListing, NothingMatchingInADatabaseThatRunsOut) {
     site.set_record(marker_of(site.line(440)), "ANTENNA");
     site.state({"USER1", "TECH", " 457 ", " 38 ", " 0 "});
 

@@ -1,4 +1,4 @@
-// LIST, LAST and MORE end to end on a fixture database: TECH0.IDX of 99
+// LIST, LAST and MORE run in this process on a fixture database: TECH0.IDX of 99
 // lines, TECH1.IDX with empty, short and 14- and 15-character lines, full
 // TECH2 and TECH3, TECH4 up to the newest file 457, no TECH5 to TECH9 (so
 // the walk runs out below file 000). Whole reply, read state, listing
@@ -10,7 +10,7 @@
 namespace quelvan::test {
 namespace {
 
-class Paging : public ::testing::Test {
+class ListingPaging : public ::testing::Test {
   protected:
     void SetUp() override {
         site.write_index(0, 99);
@@ -32,14 +32,14 @@ class Paging : public ::testing::Test {
     ListingSite site;
 };
 
-TEST_F(Paging, ShownLinesKeepTheDisplayTextInItsColumns) {
+TEST_F(ListingPaging, ShownLinesKeepTheDisplayTextInItsColumns) {
     site.run("LIST 2");
     EXPECT_EQ(site.reply(), crlf({"457    N0C457,        Notes on item 457",
                                   "456    N0C456,        Notes on item 456",
                                   std::string(kMoreLine), std::string(kTail)}));
 }
 
-TEST_F(Paging, ListMoreMoreWithThePreviouslyListedBanner) {
+TEST_F(ListingPaging, ListMoreMoreWithThePreviouslyListedBanner) {
     const std::string before_list = marker_of(site.line(450));
     site.set_record(before_list, "");
 
@@ -72,7 +72,7 @@ TEST_F(Paging, ListMoreMoreWithThePreviouslyListedBanner) {
     EXPECT_EQ(site.door(), door_after_list);
 }
 
-TEST_F(Paging, ListWithoutALastFileWritesNoBanner) {
+TEST_F(ListingPaging, ListWithoutALastFileWritesNoBanner) {
     ASSERT_EQ(site.run("LIST").status, 0);
     EXPECT_EQ(site.reply(), reply_of(site.shown_range(457, 438), kMoreLine));
     EXPECT_EQ(site.read_list(), read_list_of(tags(457, 438)));
@@ -85,7 +85,7 @@ TEST_F(Paging, ListWithoutALastFileWritesNoBanner) {
     EXPECT_EQ(site.state_file(), state_of(" 457 ", " 36 ", " 0 "));
 }
 
-TEST_F(Paging, PassedOverLinesMoveTheResumeLineUp) {
+TEST_F(ListingPaging, PassedOverLinesMoveTheResumeLineUp) {
     site.state({"USER1", "TECH", " 199 ", " 100 ", " 0 "});
 
     // Line 100 is empty, so the walk starts at line 99; the empty line of
@@ -113,7 +113,7 @@ TEST_F(Paging, PassedOverLinesMoveTheResumeLineUp) {
     EXPECT_EQ(site.state_file(), state_of(" 99 ", " 97 ", " 0 "));
 }
 
-TEST_F(Paging, RunningOutOfIndexFilesEndsTheChain) {
+TEST_F(ListingPaging, RunningOutOfIndexFilesEndsTheChain) {
     site.state({"USER1", "TECH", " 57 ", " 10 ", " 0 "});
 
     // From file 009 down to 000; below 0 comes the top block, file 9, which
@@ -128,7 +128,7 @@ TEST_F(Paging, RunningOutOfIndexFilesEndsTheChain) {
     EXPECT_EQ(site.read_list(), read_list_of(tags(9, 0)));
 }
 
-TEST_F(Paging, AMissingFirstIndexFileGivesOnlyTheClosingLine) {
+TEST_F(ListingPaging, AMissingFirstIndexFileGivesOnlyTheClosingLine) {
     site.newest("757");
     site.state({"USER1", "TECH", " 457 ", " 38 ", " 0 "});
     site.set_record(marker_of(site.line(450)), "");
@@ -141,7 +141,7 @@ TEST_F(Paging, AMissingFirstIndexFileGivesOnlyTheClosingLine) {
     EXPECT_EQ(site.door(), door);
 }
 
-TEST_F(Paging, ResumeLineZeroGoesOnWithTheNextOlderFile) {
+TEST_F(ListingPaging, ResumeLineZeroGoesOnWithTheNextOlderFile) {
     site.newest("419");  // start line 20
     site.run("LIST 20");
     EXPECT_EQ(site.reply(), reply_of(site.shown_range(419, 400), kMoreLine));
@@ -153,7 +153,7 @@ TEST_F(Paging, ResumeLineZeroGoesOnWithTheNextOlderFile) {
 }
 
 // The failures answer "No more found" and leave the user's files alone.
-TEST_F(Paging, FailuresAnswerNoMoreFoundAndTouchNothing) {
+TEST_F(ListingPaging, FailuresAnswerNoMoreFoundAndTouchNothing) {
     struct Case {
         const char* name;
         const char* command;

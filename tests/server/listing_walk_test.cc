@@ -1,4 +1,4 @@
-// The walk over the index files, end to end: listing sizes, starting
+// The walk over the index files, run in this process: listing sizes, starting
 // points from the newest-number file, the top block, rings of index files
 // that must end, start lines and files beyond the 105-line tables, short
 // listing state files, and door files whose batch lines look like records.
@@ -62,7 +62,7 @@ struct StartCase {
     const char* resume;
 };
 
-TEST(StartingPoint, NewestNumberGivesFileAndStartLine) {
+TEST(ListingStartingPoint, NewestNumberGivesFileAndStartLine) {
     const StartCase cases[] = {
         {"457 starts in file 4 at line 58",
          "1000",
@@ -164,7 +164,7 @@ TEST(StartingPoint, NewestNumberGivesFileAndStartLine) {
 
 // Every index file of the ring exists, so only the bound of one pass over
 // the ring can end these walks.
-class FullRing : public ::testing::Test {
+class ListingOverAFullRing : public ::testing::Test {
   protected:
     void SetUp() override {
         for (int digit = 0; digit <= 9; ++digit)
@@ -178,7 +178,7 @@ class FullRing : public ::testing::Test {
     ListingSite site;
 };
 
-TEST_F(FullRing, AVeryLargeSizeListsEveryEntryOnce) {
+TEST_F(ListingOverAFullRing, AVeryLargeSizeListsEveryEntryOnce) {
     ASSERT_EQ(site.run("LIST 5000").status, 0);
     EXPECT_EQ(site.reply(), reply_of(whole_ring(457), kNoMoreLine));
     EXPECT_EQ(site.read_list(), read_list_of(join({tags(457, 0), tags(999, 458)})));
@@ -189,7 +189,7 @@ TEST_F(FullRing, AVeryLargeSizeListsEveryEntryOnce) {
     EXPECT_EQ(site.reply(), crlf({"No more found", std::string(kTail)}));
 }
 
-TEST_F(FullRing, MineThatNothingMatchesEnds) {
+TEST_F(ListingOverAFullRing, MineThatNothingMatchesEnds) {
     site.set_record(marker_of(site.line(440)), "XYZZY");
     ASSERT_EQ(site.run("MINE").status, 0);
     EXPECT_EQ(site.reply(), crlf({"Nothing matching your search { XYZZY } was found",
@@ -198,7 +198,7 @@ TEST_F(FullRing, MineThatNothingMatchesEnds) {
     EXPECT_FALSE(site.dir.exists("USER1.MOR"));
 }
 
-TEST_F(FullRing, MoreFromTheMiddleOfAFileEndsAboveItsStartLine) {
+TEST_F(ListingOverAFullRing, MoreFromTheMiddleOfAFileEndsAboveItsStartLine) {
     site.set_record(marker_of(site.line(457)), "");
     site.state({"USER1", "TECH", " 457 ", " 30 ", " 2 "});
     ASSERT_EQ(site.run("MORE 5000").status, 0);
@@ -209,7 +209,7 @@ TEST_F(FullRing, MoreFromTheMiddleOfAFileEndsAboveItsStartLine) {
     EXPECT_FALSE(site.dir.exists("USER1.MOR"));
 }
 
-TEST_F(FullRing, OnlyShortLinesListNothingAndEnd) {
+TEST_F(ListingOverAFullRing, OnlyShortLinesListNothingAndEnd) {
     for (int digit = 0; digit <= 9; ++digit) {
         std::vector<std::string> lines;
         for (int n = digit * 100; n < digit * 100 + 100; ++n)
@@ -222,7 +222,7 @@ TEST_F(FullRing, OnlyShortLinesListNothingAndEnd) {
     EXPECT_EQ(site.door(), ListingSite::door_file("TECH 1    .457   N0C457,"));
 }
 
-TEST(Ring, ATopBlockOfZeroIsARingOfOneFile) {
+TEST(ListingRingEnd, ATopBlockOfZeroIsARingOfOneFile) {
     ListingSite site("100");
     site.write_index(0, 100);
     site.newest("57");
@@ -233,7 +233,7 @@ TEST(Ring, ATopBlockOfZeroIsARingOfOneFile) {
     EXPECT_FALSE(site.dir.exists("USER1.MOR"));
 }
 
-TEST(Ring, APositionThatCannotBeLoweredEnds) {
+TEST(ListingRingEnd, APositionThatCannotBeLoweredEnds) {
     // 3E+38 less 100 is 3E+38 again; its file is TECH+.IDX.
     ListingSite site;
     std::vector<std::string> lines;
@@ -248,7 +248,7 @@ TEST(Ring, APositionThatCannotBeLoweredEnds) {
     EXPECT_EQ(site.reply(), reply_of(shown, kNoMoreLine));
 }
 
-TEST(Tables, AStartLineBeyondTheTableStartsAtItsLastLine) {
+TEST(ListingTablesAndDoorLines, AStartLineBeyondTheTableStartsAtItsLastLine) {
     ListingSite site;
     site.write_index(4, 120);  // 400 to 519
     site.state({"USER1", "TECH", " 457 ", " 500 ", " 0 "});
@@ -261,7 +261,7 @@ TEST(Tables, AStartLineBeyondTheTableStartsAtItsLastLine) {
     EXPECT_EQ(site.state_file(), state_of(" 457 ", " 103 ", " 0 "));
 }
 
-TEST(Tables, ADoorFileOfManyLinesIsWrittenBackWhole) {
+TEST(ListingTablesAndDoorLines, ADoorFileOfManyLinesIsWrittenBackWhole) {
     ListingSite site;
     site.write_index(4, 58);
     site.newest("457");
@@ -281,7 +281,7 @@ TEST(Tables, ADoorFileOfManyLinesIsWrittenBackWhole) {
     EXPECT_EQ(site.door(), crlf(door));
 }
 
-TEST(Tables, BatchLinesAreNeverMarked) {
+TEST(ListingTablesAndDoorLines, BatchLinesAreNeverMarked) {
     // A database QUEL matches the start of the launch line, and one named
     // EXIT the last line: neither is a configuration record.
     for (const char* database : {"QUEL", "EXIT"}) {
@@ -312,7 +312,7 @@ TEST(Tables, BatchLinesAreNeverMarked) {
     }
 }
 
-TEST(ShortStateFile, AMissingBannerStateCountsAsZero) {
+TEST(ListingShortStateFile, AMissingBannerStateCountsAsZero) {
     ListingSite site;
     site.write_index(4, 58);
     site.set_record(marker_of(site.line(450)), "");
@@ -325,7 +325,7 @@ TEST(ShortStateFile, AMissingBannerStateCountsAsZero) {
     EXPECT_EQ(site.state_file(), state_of(" 457 ", " 45 ", " 2 "));
 }
 
-TEST(ShortStateFile, ADueBannerWaitsForALastFile) {
+TEST(ListingShortStateFile, ADueBannerWaitsForALastFile) {
     // The saved 2 becomes 1, but without a last file no banner is written
     // and the state is saved as 1.
     ListingSite site;

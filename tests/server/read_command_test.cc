@@ -1,6 +1,6 @@
-// READ, NEXT and ALL end to end: the built server copies data files of a
-// small database into the reply and keeps the read list in the read state
-// file; both are compared whole.
+// READ, NEXT and ALL on the fixture database of search_site.h, run in this
+// process: the server copies data files into the reply and keeps the read
+// list in the read state file; both are compared whole.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,13 +16,13 @@ const std::vector<std::string> kText002 = {"Beam notes",
                                            "Three elements on a short boom."};
 const std::vector<std::string> kText003 = {"Power supply", "Replace the fuse."};
 
-class ReadCommand : public ::testing::Test {
+class ReadNextAndAll : public ::testing::Test {
   protected:
     void SetUp() override { site.write_database(); }
     SearchSite site;
 };
 
-TEST_F(ReadCommand, ReadCopiesTheNamedFiles) {
+TEST_F(ReadNextAndAll, ReadCopiesTheNamedFiles) {
     site.dir.write("db/TECH.012", "Twelve\r\n");
     site.write_read_list({".002"});
     auto result = site.run("READ 1 5 12");
@@ -37,7 +37,7 @@ TEST_F(ReadCommand, ReadCopiesTheNamedFiles) {
     EXPECT_EQ(site.read_state(), read_list({".002"}));
 }
 
-TEST_F(ReadCommand, ReadTakesTheWordsItCountsAsNumbers) {
+TEST_F(ReadNextAndAll, ReadTakesTheWordsItCountsAsNumbers) {
     site.dir.write("db/TECH.234", "Two three four\r\n");
     const struct {
         const char* command;
@@ -69,7 +69,7 @@ TEST_F(ReadCommand, ReadTakesTheWordsItCountsAsNumbers) {
     }
 }
 
-TEST_F(ReadCommand, WordsThatAreNoPlainFileNamesAreNotAvailable) {
+TEST_F(ReadNextAndAll, WordsThatAreNoPlainFileNamesAreNotAvailable) {
     // TECH/../OUTSIDE.TXT and TECH../1 would lead out of the database
     // directory; TECH* is a wildcard.
     site.dir.mkdir("db/TECH");
@@ -96,7 +96,7 @@ TEST_F(ReadCommand, WordsThatAreNoPlainFileNamesAreNotAvailable) {
                                                not_available("TECH.*")})));
 }
 
-TEST_F(ReadCommand, NextReadsTheFirstEntryAndKeepsTheRest) {
+TEST_F(ReadNextAndAll, NextReadsTheFirstEntryAndKeepsTheRest) {
     const struct {
         std::vector<std::string> list;
         std::vector<std::string> lines;
@@ -129,14 +129,14 @@ TEST_F(ReadCommand, NextReadsTheFirstEntryAndKeepsTheRest) {
     }
 }
 
-TEST_F(ReadCommand, NextOnAnEmptyListDeletesIt) {
+TEST_F(ReadNextAndAll, NextOnAnEmptyListDeletesIt) {
     site.write_read_list({});
     site.run("NEXT");
     EXPECT_EQ(site.reply(), reply_of({"No more found"}));
     EXPECT_FALSE(site.dir.exists("USER1.NXT"));
 }
 
-TEST_F(ReadCommand, NextAndAllWithoutAReadList) {
+TEST_F(ReadNextAndAll, NextAndAllWithoutAReadList) {
     for (const char* command : {"NEXT", "READ ALL", "NEXT ALL"}) {
         SCOPED_TRACE(command);
         site.run(command);
@@ -145,7 +145,7 @@ TEST_F(ReadCommand, NextAndAllWithoutAReadList) {
     }
 }
 
-TEST_F(ReadCommand, AllReadsTheWholeListAndConsumesIt) {
+TEST_F(ReadNextAndAll, AllReadsTheWholeListAndConsumesIt) {
     for (const char* command : {"READ ALL", "NEXT ALL"}) {
         SCOPED_TRACE(command);
         site.write_read_list({".001", ".301", ".003"});
@@ -157,7 +157,7 @@ TEST_F(ReadCommand, AllReadsTheWholeListAndConsumesIt) {
     }
 }
 
-TEST_F(ReadCommand, AllOnAnEmptyList) {
+TEST_F(ReadNextAndAll, AllOnAnEmptyList) {
     site.write_read_list({});
     site.run("READ ALL");
     EXPECT_EQ(site.reply(), reply_of({}));
@@ -165,7 +165,7 @@ TEST_F(ReadCommand, AllOnAnEmptyList) {
 }
 
 // A read list of `count` entries .000 up, every one with a data file.
-class LongReadList : public ::testing::Test {
+class ReadOfALongList : public ::testing::Test {
   protected:
     void write(int count) {
         std::vector<std::string> entries;
@@ -192,7 +192,7 @@ class LongReadList : public ::testing::Test {
     SearchSite site;
 };
 
-TEST_F(LongReadList, AllStopsAtTheHundredthEntry) {
+TEST_F(ReadOfALongList, AllStopsAtTheHundredthEntry) {
     const std::string maximum =
         "Maximum number of reads has been reached, select another group";
     const struct {
@@ -212,7 +212,7 @@ TEST_F(LongReadList, AllStopsAtTheHundredthEntry) {
     }
 }
 
-TEST_F(LongReadList, NextKeepsEntriesTwoToTheHundredth) {
+TEST_F(ReadOfALongList, NextKeepsEntriesTwoToTheHundredth) {
     write(120);
     site.run("NEXT");
     EXPECT_EQ(site.reply(),

@@ -8,7 +8,7 @@
 namespace quelvan::test::search {
 namespace {
 
-TEST(SearchChain, WhatNextNextFindReadAllNext) {
+TEST(SearchThenReadRunByRun, WhatNextNextFindReadAllNext) {
     SearchSite site;
     site.write_database();
     const struct {
@@ -57,7 +57,7 @@ TEST(SearchChain, WhatNextNextFindReadAllNext) {
     }
 }
 
-TEST(SearchChain, ReadBetweenNextsLeavesTheListAlone) {
+TEST(SearchThenReadRunByRun, ReadBetweenNextsLeavesTheListAlone) {
     SearchSite site;
     site.write_database();
     site.run("FROM W1AW");

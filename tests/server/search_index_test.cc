@@ -1,6 +1,6 @@
-// WHAT, W and FROM end to end: the built server searches the index files of
-// a small database in a temporary site; replies and read state files are
-// compared whole.
+// WHAT, W and FROM on the fixture database of search_site.h, run in this
+// process: the server searches the index files; replies and read state
+// files are compared whole.
 #include <gtest/gtest.h>
 
 #include "server/search_site.h"
@@ -15,13 +15,13 @@ const std::string kShown100 = "100    N0CALL,        Wire antenna notes";
 const std::string kShown112 = "112    XN0CALL,       Antenna mast";
 const std::string kShown300 = "300    W1AW,          Antenna notes archive";
 
-class IndexSearch : public ::testing::Test {
+class WhatAndFromOverIndexFiles : public ::testing::Test {
   protected:
     void SetUp() override { site.write_database(); }
     SearchSite site;
 };
 
-TEST_F(IndexSearch, WhatListsTheMatchingSubjectsOfEveryIndexFile) {
+TEST_F(WhatAndFromOverIndexFiles, WhatListsTheMatchingSubjectsOfEveryIndexFile) {
     for (const char* command : {"WHAT ANTENNA", "W ANTENNA", "WHAT antenna"}) {
         SCOPED_TRACE(command);
         site.write_read_list({".003"});
@@ -40,7 +40,7 @@ TEST_F(IndexSearch, WhatListsTheMatchingSubjectsOfEveryIndexFile) {
     }
 }
 
-TEST_F(IndexSearch, SeveralWordsMatchOnlyWithOneBlankBetweenThem) {
+TEST_F(WhatAndFromOverIndexFiles, SeveralWordsMatchOnlyWithOneBlankBetweenThem) {
     site.run("WHAT ANTENNA NOTES");
     EXPECT_EQ(site.reply(), reply_of(lines_of({search_heading("ANTENNA NOTES"),
                                                file_heading(),
@@ -53,7 +53,7 @@ TEST_F(IndexSearch, SeveralWordsMatchOnlyWithOneBlankBetweenThem) {
     EXPECT_EQ(site.read_state(), read_list({".001", ".002", ".100", ".300"}));
 }
 
-TEST_F(IndexSearch, WhatSearchesOnlyFromTheFirstComma) {
+TEST_F(WhatAndFromOverIndexFiles, WhatSearchesOnlyFromTheFirstComma) {
     // .007's call sign is ANTENNA and .000's is N0CALL, in the From part.
     site.run("WHAT CLUB");
     EXPECT_EQ(site.reply(), reply_of(lines_of({search_heading("CLUB"),
@@ -66,7 +66,7 @@ TEST_F(IndexSearch, WhatSearchesOnlyFromTheFirstComma) {
                         "found nothing matching your search criteria of N0CALL", ""}));
 }
 
-TEST_F(IndexSearch, NothingFoundLeavesAnEmptyReadList) {
+TEST_F(WhatAndFromOverIndexFiles, NothingFoundLeavesAnEmptyReadList) {
     site.write_read_list({".001", ".002"});
     site.run("WHAT NOTHING LIKE THIS");
     EXPECT_EQ(
@@ -79,7 +79,8 @@ TEST_F(IndexSearch, NothingFoundLeavesAnEmptyReadList) {
     EXPECT_EQ(site.reply(), reply_of({"No more found"}));
 }
 
-TEST_F(IndexSearch, ADatabaseWithoutIndexFilesFindsNothingAndKeepsTheReadList) {
+TEST_F(WhatAndFromOverIndexFiles,
+       ADatabaseWithoutIndexFilesFindsNothingAndKeepsTheReadList) {
     for (int digit : {0, 1, 3})
         site.dir.remove("db/TECH" + std::to_string(digit) + ".IDX");
     // Neither another database's index files nor names that only look
@@ -95,7 +96,7 @@ TEST_F(IndexSearch, ADatabaseWithoutIndexFilesFindsNothingAndKeepsTheReadList) {
     EXPECT_EQ(site.read_state(), read_list({".003"}));
 }
 
-TEST_F(IndexSearch, TheSavedSearchStringStandsInForMissingWords) {
+TEST_F(WhatAndFromOverIndexFiles, TheSavedSearchStringStandsInForMissingWords) {
     site.set_saved_search("  beam antenna");
     site.run("WHAT");
     EXPECT_EQ(site.reply(),
@@ -108,7 +109,7 @@ TEST_F(IndexSearch, TheSavedSearchStringStandsInForMissingWords) {
     EXPECT_EQ(site.read_state(), read_list({".301"}));
 }
 
-TEST_F(IndexSearch, NoSearchStringAtAll) {
+TEST_F(WhatAndFromOverIndexFiles, NoSearchStringAtAll) {
     site.write_read_list({".001"});
     for (const char* command : {"WHAT", "W", "FIND", "TEXT"}) {
         SCOPED_TRACE(command);
@@ -118,7 +119,7 @@ TEST_F(IndexSearch, NoSearchStringAtAll) {
     }
 }
 
-TEST_F(IndexSearch, FromNeedsTheCallSignRightBeforeTheFirstComma) {
+TEST_F(WhatAndFromOverIndexFiles, FromNeedsTheCallSignRightBeforeTheFirstComma) {
     const struct {
         const char* command;
         std::vector<std::string> entries;
@@ -146,7 +147,7 @@ TEST_F(IndexSearch, FromNeedsTheCallSignRightBeforeTheFirstComma) {
                                                closing_lines()})));
 }
 
-TEST_F(IndexSearch, TheSearchMaximumCutsTheListAcrossIndexFiles) {
+TEST_F(WhatAndFromOverIndexFiles, TheSearchMaximumCutsTheListAcrossIndexFiles) {
     // WHAT ANTENNA counts: heading 1, TECH0's file heading 2, three lines
     // to 5, TECH1's heading 6, two lines to 8, TECH3's heading 9, one line
     // to 10. The maximum is tested after each heading, before each line.
@@ -193,7 +194,7 @@ TEST_F(IndexSearch, TheSearchMaximumCutsTheListAcrossIndexFiles) {
     }
 }
 
-TEST_F(IndexSearch, TenMatchesInOneFileAgainstAMaximumOfFive) {
+TEST_F(WhatAndFromOverIndexFiles, TenMatchesInOneFileAgainstAMaximumOfFive) {
     std::vector<std::string> index;
     for (int k = 0; k < 10; ++k)
         index.push_back(".01" + std::to_string(k) + "   N0CALL,        Note " +
@@ -211,7 +212,7 @@ TEST_F(IndexSearch, TenMatchesInOneFileAgainstAMaximumOfFive) {
     EXPECT_EQ(site.read_state(), read_list({".010", ".011", ".012"}));
 }
 
-TEST_F(IndexSearch, ALineWithoutACommaEndsWhatWithTheBadFormatLine) {
+TEST_F(WhatAndFromOverIndexFiles, ALineWithoutACommaEndsWhatWithTheBadFormatLine) {
     site.write_index(0, {".001   N0CALL,        Antenna notes", "",
                          ".002   W1AW,          Antenna beam", "This line has no comma",
                          ".003   K1ABC,         Antenna mast"});
@@ -229,7 +230,7 @@ TEST_F(IndexSearch, ALineWithoutACommaEndsWhatWithTheBadFormatLine) {
     EXPECT_EQ(site.read_state(), read_list({".003", ".301"}));
 }
 
-TEST_F(IndexSearch, ABadLineBeforeAnyMatch) {
+TEST_F(WhatAndFromOverIndexFiles, ABadLineBeforeAnyMatch) {
     site.write_index(0, {"no comma here", ".001   N0CALL,        Antenna notes"});
     site.write_read_list({".005"});
     site.run("WHAT ANTENNA");
@@ -237,7 +238,7 @@ TEST_F(IndexSearch, ABadLineBeforeAnyMatch) {
     EXPECT_EQ(site.read_state(), read_list({}));
 }
 
-TEST_F(IndexSearch, AMatchingLineTooShortForItsTag) {
+TEST_F(WhatAndFromOverIndexFiles, AMatchingLineTooShortForItsTag) {
     site.write_index(0, {".001   N0CALL,        Antenna notes", "X,Y"});
     site.run("WHAT Y");
     EXPECT_EQ(site.reply(),
@@ -246,7 +247,7 @@ TEST_F(IndexSearch, AMatchingLineTooShortForItsTag) {
     EXPECT_EQ(site.read_state(), read_list({}));
 }
 
-TEST_F(IndexSearch, OddTagsKeepTheirColumnsInTheListEntry) {
+TEST_F(WhatAndFromOverIndexFiles, OddTagsKeepTheirColumnsInTheListEntry) {
     // A tag of a point, two digits and a blank: shown number 42, entry
     // "..42"; .000 gives 0 and .000.
     site.write_index(0,

@@ -1,6 +1,6 @@
-// FIND and TEXT end to end: the built server searches the data files of the
-// user's read list in a temporary site; replies and read state files are
-// compared whole.
+// FIND and TEXT on the fixture database of search_site.h, run in this
+// process: the server searches the data files of the user's read list;
+// replies and read state files are compared whole.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,13 +10,13 @@
 namespace quelvan::test::search {
 namespace {
 
-class TextSearch : public ::testing::Test {
+class FindAndTextOverDataFiles : public ::testing::Test {
   protected:
     void SetUp() override { site.write_database(); }
     SearchSite site;
 };
 
-TEST_F(TextSearch, FindAndTextNarrowTheReadList) {
+TEST_F(FindAndTextOverDataFiles, FindAndTextNarrowTheReadList) {
     for (const char* command : {"FIND TUNER", "TEXT TUNER", "FIND tuner"}) {
         SCOPED_TRACE(command);
         site.write_read_list({".001", ".002", ".003", ".004", ".007", ".101"});
@@ -32,7 +32,7 @@ TEST_F(TextSearch, FindAndTextNarrowTheReadList) {
     }
 }
 
-TEST_F(TextSearch, SeveralWordsAreOneString) {
+TEST_F(FindAndTextOverDataFiles, SeveralWordsAreOneString) {
     site.write_read_list({".001", ".003"});
     site.run("FIND REPLACE THE FUSE");
     EXPECT_EQ(site.read_state(), read_list({".003"}));
@@ -41,7 +41,7 @@ TEST_F(TextSearch, SeveralWordsAreOneString) {
     EXPECT_EQ(site.read_state(), read_list({".001", ".003"}));
 }
 
-TEST_F(TextSearch, TheLastByteOfADataFileIsSearchedToo) {
+TEST_F(FindAndTextOverDataFiles, TheLastByteOfADataFileIsSearchedToo) {
     // TECH.101 ends in "BALUN" without a line end.
     site.write_read_list({".001", ".101"});
     site.run("FIND BALUN");
@@ -51,14 +51,14 @@ TEST_F(TextSearch, TheLastByteOfADataFileIsSearchedToo) {
     EXPECT_EQ(site.read_state(), read_list({".101"}));
 }
 
-TEST_F(TextSearch, ALongDataFileIsSearchedToItsEnd) {
+TEST_F(FindAndTextOverDataFiles, ALongDataFileIsSearchedToItsEnd) {
     site.dir.write("db/TECH.003", std::string(40000, 'x') + "\r\nBALUN");
     site.write_read_list({".003", ".002"});
     site.run("FIND BALUN");
     EXPECT_EQ(site.read_state(), read_list({".003"}));
 }
 
-TEST_F(TextSearch, TheTextEndsAtTheFirstCtrlZAsReadShowsIt) {
+TEST_F(FindAndTextOverDataFiles, TheTextEndsAtTheFirstCtrlZAsReadShowsIt) {
     // "line2" is the last text before the Ctrl-Z and is found, its last byte
     // included; what follows the Ctrl-Z is never shown by READ and so is
     // never found.
@@ -76,14 +76,14 @@ TEST_F(TextSearch, TheTextEndsAtTheFirstCtrlZAsReadShowsIt) {
     EXPECT_EQ(site.reply().rfind("No files found that matched SECRET\r\n", 0), 0u);
 }
 
-TEST_F(TextSearch, TheSavedSearchStringStandsInForMissingWords) {
+TEST_F(FindAndTextOverDataFiles, TheSavedSearchStringStandsInForMissingWords) {
     site.set_saved_search("BALUN");
     site.write_read_list({".001", ".101"});
     site.run("TEXT");
     EXPECT_EQ(site.read_state(), read_list({".101"}));
 }
 
-TEST_F(TextSearch, AnEmptyDataFileMatchesNothing) {
+TEST_F(FindAndTextOverDataFiles, AnEmptyDataFileMatchesNothing) {
     site.dir.write("db/TECH.003", "");
     site.write_read_list({".003"});
     site.run("FIND E");
@@ -91,7 +91,7 @@ TEST_F(TextSearch, AnEmptyDataFileMatchesNothing) {
     EXPECT_EQ(site.reply().rfind("No files found that matched E\r\n", 0), 0u);
 }
 
-TEST_F(TextSearch, NothingMatchedKeepsTheReadList) {
+TEST_F(FindAndTextOverDataFiles, NothingMatchedKeepsTheReadList) {
     site.write_read_list({".001", ".002"});
     site.run("FIND ZEPPELIN");
     EXPECT_EQ(
@@ -101,7 +101,7 @@ TEST_F(TextSearch, NothingMatchedKeepsTheReadList) {
     EXPECT_EQ(site.read_state(), read_list({".001", ".002"}));
 }
 
-TEST_F(TextSearch, WithoutAReadListOfThisUserThereIsNothingToNarrow) {
+TEST_F(FindAndTextOverDataFiles, WithoutAReadListOfThisUserThereIsNothingToNarrow) {
     const struct {
         const char* what;
         const char* state;
@@ -121,7 +121,7 @@ TEST_F(TextSearch, WithoutAReadListOfThisUserThereIsNothingToNarrow) {
     }
 }
 
-TEST_F(TextSearch, MissingFilesAndNamesThatAreNoPlainFileNamesAreSkipped) {
+TEST_F(FindAndTextOverDataFiles, MissingFilesAndNamesThatAreNoPlainFileNamesAreSkipped) {
     // TECH/../OUTSIDE.TXT would reach db/OUTSIDE.TXT through the directory
     // db/TECH; neither it nor a wildcard is ever opened.
     site.dir.mkdir("db/TECH");
@@ -136,7 +136,7 @@ TEST_F(TextSearch, MissingFilesAndNamesThatAreNoPlainFileNamesAreSkipped) {
     EXPECT_EQ(site.read_state(), read_list({".003"}));
 }
 
-TEST_F(TextSearch, AMatchingFileWithoutAnIndexLineIsListedButNotShown) {
+TEST_F(FindAndTextOverDataFiles, AMatchingFileWithoutAnIndexLineIsListedButNotShown) {
     site.dir.write("db/TECH.008", "Spare fuse box\r\n");
     site.write_read_list({".008", ".003"});
     site.run("FIND FUSE");
@@ -146,7 +146,7 @@ TEST_F(TextSearch, AMatchingFileWithoutAnIndexLineIsListedButNotShown) {
     EXPECT_EQ(site.read_state(), read_list({".008", ".003"}));
 }
 
-TEST_F(TextSearch, AMissingIndexFileEndsTheRunThroughTheErrorHandler) {
+TEST_F(FindAndTextOverDataFiles, AMissingIndexFileEndsTheRunThroughTheErrorHandler) {
     site.dir.write("db/TECH.205", "Antenna at the 205 site\r\n");
     site.write_read_list({".001", ".205", ".300"});
     auto result = site.run("FIND ANTENNA");
@@ -159,7 +159,7 @@ TEST_F(TextSearch, AMissingIndexFileEndsTheRunThroughTheErrorHandler) {
 
 // A database of `files` data files .000 up, each with an index line; the
 // first `matching` hold the word MATCH. The read list names them all.
-class ManyFiles : public ::testing::Test {
+class FindOverManyFiles : public ::testing::Test {
   protected:
     void write(int files, int matching) {
         std::vector<std::vector<std::string>> index(10);
@@ -203,7 +203,7 @@ class ManyFiles : public ::testing::Test {
     SearchSite site;
 };
 
-TEST_F(ManyFiles, TheWarningComesFromTheMaximumOnwardsAndEveryMatchIsShown) {
+TEST_F(FindOverManyFiles, TheWarningComesFromTheMaximumOnwardsAndEveryMatchIsShown) {
     const std::vector<std::string> warning = {
         "Kesotech found more files than the sysops maximum of  20", "Searching for MATCH",
         "Please re-try request using a narrower search criteria "};
@@ -224,7 +224,7 @@ TEST_F(ManyFiles, TheWarningComesFromTheMaximumOnwardsAndEveryMatchIsShown) {
     }
 }
 
-TEST_F(ManyFiles, OnlyTheFirstHundredEntriesAreSearched) {
+TEST_F(FindOverManyFiles, OnlyTheFirstHundredEntriesAreSearched) {
     write(150, 150);
     site.run("TEXT MATCH");
     EXPECT_EQ(site.reply(),
