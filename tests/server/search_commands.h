@@ -19,18 +19,14 @@
 
 namespace quelvan::test::search_commands {
 
-inline const char kHeadingLine[] = "File   From           Subject";
+inline const std::string& kHeadingLine = search::kFileHeading;
 
 // The lines that close a search which listed something.
 inline std::vector<std::string> closing_with_hint() {
     return search::closing_lines();
 }
 
-inline std::vector<std::string> max_warning() {
-    return {
-        "", "The maximum filesize set by the sysop  has been reached,  more files are",
-        "probably available if you narrow the search criteria in the next request", ""};
-}
+using search::max_warning;
 
 inline void append(std::vector<std::string>& to, const std::vector<std::string>& more) {
     to.insert(to.end(), more.begin(), more.end());
