@@ -1,4 +1,4 @@
-// Hostile input, as one table run end to end on a whole site: names with
+// Hostile input, as a table of runs on a whole site on disk: names with
 // path parts and wildcards, request lines of 64 KB, NUL bytes and bytes
 // above 127, configuration, index and door files with 1 MB lines or no
 // line ends at all, and a door file of 10,000 lines. Every case must end
@@ -7,7 +7,9 @@
 // read or written.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,7 @@ namespace {
 enum class Runner { Binary, InProcess };
 
 struct HostileCase {
-    const char* name;
+    std::string name;     // cases of one kind made in a loop are numbered after it
     const char* program;  // "quelvan" or "vorlen"
     std::string request;
     std::function<void(const RobustSite&)> setup;
@@ -388,12 +390,22 @@ std::vector<HostileCase> cases() {
                      EXPECT_EQ(lines[1].substr(0, 10), "TECH 7    ");
                      EXPECT_EQ(lines[1].substr(24), "N9CALL");
                  }});
+
+    std::map<std::string, int> total, seen;
+    for (const auto& one : c)
+        ++total[one.name];
+    for (auto& one : c) {
+        if (total[one.name] > 1)
+            one.name += " " + std::to_string(++seen[one.name]);
+    }
     return c;
 }
 
-TEST(HostileInput, EveryCaseEndsCleanlyInsideTheSite) {
-    for (const HostileCase& hostile : cases()) {
-        SCOPED_TRACE(hostile.name);
+class HostileInput : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileInput, EndsCleanlyInsideTheSite) {
+    const HostileCase& hostile = GetParam();
+    {
         RobustSite site;
         ASSERT_EQ(site.vorlen("@U <U> *GOTO TECH").status, 0);
         site.outer.remove("site/U.OUT");
@@ -448,6 +460,25 @@ TEST(HostileInput, EveryCaseEndsCleanlyInsideTheSite) {
         }
     }
 }
+
+// The case's name as a test name: its words run together, each with a
+// capital first letter ("index line of 1 MB" gives IndexLineOf1MB).
+std::string test_name(const ::testing::TestParamInfo<HostileCase>& info) {
+    std::string name;
+    bool start = true;
+    for (const char* p = info.param.name.c_str(); *p != '\0'; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (std::isalnum(c) == 0) {
+            start = start || *p != ',';
+            continue;
+        }
+        name += start ? static_cast<char>(std::toupper(c)) : *p;
+        start = false;
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileInput, ::testing::ValuesIn(cases()), test_name);
 
 }  // namespace
 }  // namespace quelvan::test
