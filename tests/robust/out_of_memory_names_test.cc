@@ -87,6 +87,12 @@ class ReplyOutOfMemory : public FileSystemWrapper {
     };
 };
 
+// The record of an out-of-memory error while the second index file was
+// being read.
+const std::string kIndexOutOfMemoryEntry =
+    crlf({"*** Quelvan *** Execution error # 7", "Out of memory",
+          "Last file opened DB/TECH1.IDX", std::string(66, '-')});
+
 TEST(OutOfMemory, ARewrittenDoorFileIsNotTheLastFileOpened) {
     RobustSite site;
     ASSERT_EQ(site.vorlen("@N0CALL <N0CALL> *GOTO TECH").status, 0);
@@ -99,37 +105,35 @@ TEST(OutOfMemory, ARewrittenDoorFileIsNotTheLastFileOpened) {
         EXPECT_TRUE(files.door_rewritten);
         EXPECT_EQ(run.status, 1);
     }
-    EXPECT_EQ(
-        site.read("ERROR.LOG"),
-        crlf({"*** Quelvan *** Execution error # 7", "Out of memory",
-              "Last file opened DB/TECH1.IDX",
-              "------------------------------------------------------------------"}));
+    EXPECT_EQ(site.read("ERROR.LOG"), kIndexOutOfMemoryEntry);
 }
 
-TEST(OutOfMemory, TheRecordNamesTheIndexFileBeingRead) {
-    // WHAT saves its search string in the door file before it reads the
-    // index files; LIST reads the door file and then the newest index file.
-    for (const char* command : {"WHAT ZZZZ", "LIST 2", "FROM N1CALL"}) {
-        SCOPED_TRACE(command);
-        RobustSite site;
-        ASSERT_EQ(site.vorlen("@N0CALL <N0CALL> *GOTO TECH").status, 0);
-        {
-            ScopedCurrentDir here(site.dir());
-            auto real = make_posix_file_system();
-            IndexOutOfMemory files(*real);
-            InProcessRun run =
-                run_in_process(Program::quelvan,
-                               std::string("!TECH @N0CALL <N0CALL> *") + command, files);
-            EXPECT_EQ(files.exhausted, 1);
-            EXPECT_EQ(run.status, 1);
-        }
-        EXPECT_EQ(
-            site.read("ERROR.LOG"),
-            crlf({"*** Quelvan *** Execution error # 7", "Out of memory",
-                  "Last file opened DB/TECH1.IDX",
-                  "------------------------------------------------------------------"}));
+// WHAT saves its search string in the door file before it reads the index
+// files; LIST reads the door file and then the newest index file.
+class OutOfMemoryInAnIndexFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OutOfMemoryInAnIndexFile, TheRecordNamesTheIndexFileBeingRead) {
+    const char* command = GetParam();
+    RobustSite site;
+    ASSERT_EQ(site.vorlen("@N0CALL <N0CALL> *GOTO TECH").status, 0);
+    {
+        ScopedCurrentDir here(site.dir());
+        auto real = make_posix_file_system();
+        IndexOutOfMemory files(*real);
+        InProcessRun run = run_in_process(
+            Program::quelvan, std::string("!TECH @N0CALL <N0CALL> *") + command, files);
+        EXPECT_EQ(files.exhausted, 1);
+        EXPECT_EQ(run.status, 1);
     }
+    EXPECT_EQ(site.read("ERROR.LOG"), kIndexOutOfMemoryEntry);
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, OutOfMemoryInAnIndexFile,
+                         ::testing::Values("WHAT ZZZZ", "LIST 2", "FROM N1CALL"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             return name.substr(0, name.find(' '));
+                         });
 
 }  // namespace
 }  // namespace quelvan::test
