@@ -405,59 +405,55 @@ class HostileInput : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileInput, EndsCleanlyInsideTheSite) {
     const HostileCase& hostile = GetParam();
-    {
-        RobustSite site;
-        ASSERT_EQ(site.vorlen("@U <U> *GOTO TECH").status, 0);
-        site.outer.remove("site/U.OUT");
-        hostile.setup(site);
-        auto outside_before = site.snapshot();
-        auto site_before = site.snapshot("site");
+    RobustSite site;
+    ASSERT_EQ(site.vorlen("@U <U> *GOTO TECH").status, 0);
+    site.outer.remove("site/U.OUT");
+    hostile.setup(site);
+    auto outside_before = site.snapshot();
+    auto site_before = site.snapshot("site");
 
-        int status;
-        std::string output;
-        if (hostile.runner == Runner::InProcess) {
-            ScopedCurrentDir here(site.dir());
-            auto files = make_posix_file_system();
-            InProcessRun run =
-                run_in_process(program_named(hostile.program), hostile.request, *files);
-            status = run.status;
-            for (const auto& line : run.console)
-                output += line + "\n";
-        } else {
-            RunResult result = run_request(hostile.program, hostile.request, site.dir());
-            status = result.status;
-            output = result.out + result.err;
-        }
-        EXPECT_EQ(status, hostile.status) << output.substr(0, 500);
+    int status;
+    std::string output;
+    if (hostile.runner == Runner::InProcess) {
+        ScopedCurrentDir here(site.dir());
+        auto files = make_posix_file_system();
+        InProcessRun run =
+            run_in_process(program_named(hostile.program), hostile.request, *files);
+        status = run.status;
+        for (const auto& line : run.console)
+            output += line + "\n";
+    } else {
+        RunResult result = run_request(hostile.program, hostile.request, site.dir());
+        status = result.status;
+        output = result.out + result.err;
+    }
+    EXPECT_EQ(status, hostile.status) << output.substr(0, 500);
 
-        // Nothing outside the site changed, and nothing from outside came in.
-        EXPECT_TRUE(site.snapshot() == outside_before);
-        EXPECT_EQ(output.find(kOutsideSecret), std::string::npos);
-        for (const auto& [name, bytes] : site.snapshot("site"))
-            EXPECT_EQ(bytes.find(kOutsideSecret), std::string::npos) << name;
+    // Nothing outside the site changed, and nothing from outside came in.
+    EXPECT_TRUE(site.snapshot() == outside_before);
+    EXPECT_EQ(output.find(kOutsideSecret), std::string::npos);
+    for (const auto& [name, bytes] : site.snapshot("site"))
+        EXPECT_EQ(bytes.find(kOutsideSecret), std::string::npos) << name;
 
-        if (hostile.status == 2) {
-            EXPECT_TRUE(site.snapshot("site") == site_before)
-                << "a refused request wrote";
-        } else if (hostile.status == 1) {
-            std::string log = site.read("ERROR.LOG");
-            std::string program =
-                hostile.program == std::string("vorlen") ? "Vorlen" : "Quelvan";
-            EXPECT_EQ(log.rfind("*** " + program + " *** Execution error # " +
-                                    std::to_string(hostile.error_number) + "\r\n",
-                                0),
-                      0u)
-                << log.substr(0, 200);
-            EXPECT_TRUE(ends_with(log, "\r\n" + repeat('-', 66) + "\r\n"));
-        } else {
-            std::string reply = site.read(hostile.reply);
-            EXPECT_FALSE(reply.empty());
-            expect_crlf_lines(reply, "reply");
-            if (hostile.check)
-                hostile.check(site, reply);
-            EXPECT_FALSE(site.exists("ERROR.LOG"))
-                << site.read("ERROR.LOG").substr(0, 300);
-        }
+    if (hostile.status == 2) {
+        EXPECT_TRUE(site.snapshot("site") == site_before) << "a refused request wrote";
+    } else if (hostile.status == 1) {
+        std::string log = site.read("ERROR.LOG");
+        std::string program =
+            hostile.program == std::string("vorlen") ? "Vorlen" : "Quelvan";
+        EXPECT_EQ(log.rfind("*** " + program + " *** Execution error # " +
+                                std::to_string(hostile.error_number) + "\r\n",
+                            0),
+                  0u)
+            << log.substr(0, 200);
+        EXPECT_TRUE(ends_with(log, "\r\n" + repeat('-', 66) + "\r\n"));
+    } else {
+        std::string reply = site.read(hostile.reply);
+        EXPECT_FALSE(reply.empty());
+        expect_crlf_lines(reply, "reply");
+        if (hostile.check)
+            hostile.check(site, reply);
+        EXPECT_FALSE(site.exists("ERROR.LOG")) << site.read("ERROR.LOG").substr(0, 300);
     }
 }
 

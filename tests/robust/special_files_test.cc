@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
+
 #include "robust_site.h"
 
 namespace quelvan::test {
@@ -44,71 +46,92 @@ struct Written {
     int status;                // 1, or 0 where the command's own trap answers it
 };
 
-TEST(FifoWhereAFileIsWritten, IsAFileError) {
-    const Written cases[] = {
-        {"N0CALL.OUT", "quelvan", "!TECH @N0CALL <N0CALL> *LIST 2", "Quelvan",
-         "N0CALL.OUT", 1},
-        {"N0CALL.MOR", "quelvan", "!TECH @N0CALL <N0CALL> *LIST 2", "Quelvan",
-         "N0CALL.MOR", 0},
-        {"doors/VORLEN.TRL", "vorlen", "@N0CALL <N0CALL> *HELP", "Vorlen",
-         "DOORS/VORLEN.TRL", 1},
-        {"doors/N0CALL.BAT", "vorlen", "@N0CALL <N0CALL> *GOTO TECH", "Vorlen",
-         "DOORS/N0CALL.BAT", 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.fifo) + ": " + c.program + " " + c.request);
-        RobustSite site;
-        ASSERT_EQ(site.vorlen("@N0CALL <N0CALL> *GOTO TECH").status, 0);
-        make_fifo(site, c.fifo);
-        RunResult run = run_bounded(site, c.program, c.request);
-        ASSERT_NE(run.status, kTimedOut) << "the run waited on the FIFO";
-        EXPECT_EQ(run.status, c.status) << run.err;
-        EXPECT_EQ(site.read("ERROR.LOG"),
-                  c.status == 1 ? error_record(c.program_name, c.last_file) : "");
-        EXPECT_TRUE(is_fifo(site, c.fifo)) << "the FIFO was replaced";
+const Written kWritten[] = {
+    {"N0CALL.OUT", "quelvan", "!TECH @N0CALL <N0CALL> *LIST 2", "Quelvan", "N0CALL.OUT",
+     1},
+    {"N0CALL.MOR", "quelvan", "!TECH @N0CALL <N0CALL> *LIST 2", "Quelvan", "N0CALL.MOR",
+     0},
+    {"doors/VORLEN.TRL", "vorlen", "@N0CALL <N0CALL> *HELP", "Vorlen", "DOORS/VORLEN.TRL",
+     1},
+    {"doors/N0CALL.BAT", "vorlen", "@N0CALL <N0CALL> *GOTO TECH", "Vorlen",
+     "DOORS/N0CALL.BAT", 1},
+};
+
+// A test name from the FIFO's path: "doors/N0CALL.BAT" gives doors_N0CALL_BAT.
+template <typename Case>
+std::string fifo_name(const ::testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.fifo;
+    for (char& c : name) {
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0)
+            c = '_';
     }
+    return name;
 }
+
+class FifoWhereAFileIsWritten : public ::testing::TestWithParam<Written> {};
+
+TEST_P(FifoWhereAFileIsWritten, IsAFileError) {
+    const Written& c = GetParam();
+    RobustSite site;
+    ASSERT_EQ(site.vorlen("@N0CALL <N0CALL> *GOTO TECH").status, 0);
+    make_fifo(site, c.fifo);
+    RunResult run = run_bounded(site, c.program, c.request);
+    ASSERT_NE(run.status, kTimedOut) << "the run waited on the FIFO";
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(site.read("ERROR.LOG"),
+              c.status == 1 ? error_record(c.program_name, c.last_file) : "");
+    EXPECT_TRUE(is_fifo(site, c.fifo)) << "the FIFO was replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FifoWhereAFileIsWritten, ::testing::ValuesIn(kWritten),
+                         fifo_name<Written>);
 
 // A FIFO where a file is only read gives the reply of a site without that
 // file (or with it empty, where the program makes it when missing).
-TEST(FifoWhereAFileIsRead, CountsAsMissing) {
-    const struct {
-        const char* fifo;
-        const char* program;
-        const char* request;
-        bool made_when_missing;  // the program creates the file empty
-    } cases[] = {
-        {"text/KESOTECH.TRL", "quelvan", "!TECH @N0CALL <N0CALL> *LIST 2", true},
-        {"doors/N0CALL.BAT", "quelvan", "!TECH @N0CALL <N0CALL> *LIST 2", false},
-        {"N0CALL.NXT", "quelvan", "!TECH @N0CALL <N0CALL> *NEXT", false},
-        {"LASTTECH", "quelvan", "!TECH @N0CALL <N0CALL> *LIST 2", false},
-        {"QUELVAN.CFG", "quelvan", "!TECH @N0CALL <N0CALL> *LIST 2", false},
-        {"VORLEN.CFG", "vorlen", "@N0CALL <N0CALL> *GOTO TECH", false},
-        {"VORLEN.REP", "vorlen", "@N0CALL <N0CALL> *HELP", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.fifo) + ": " + c.program + " " + c.request);
-        // The same run on a site without the file, for the expected reply.
-        RobustSite plain;
-        ASSERT_EQ(plain.vorlen("@N0CALL <N0CALL> *GOTO TECH").status, 0);
-        if (plain.exists(c.fifo))
-            plain.outer.remove("site/" + std::string(c.fifo));
-        if (c.made_when_missing)
-            plain.write(c.fifo, "");
-        RunResult expected = run_bounded(plain, c.program, c.request);
+struct Read {
+    const char* fifo;
+    const char* program;
+    const char* request;
+    bool made_when_missing;  // the program creates the file empty
+};
 
-        RobustSite site;
-        ASSERT_EQ(site.vorlen("@N0CALL <N0CALL> *GOTO TECH").status, 0);
-        make_fifo(site, c.fifo);
-        RunResult run = run_bounded(site, c.program, c.request);
-        ASSERT_NE(run.status, kTimedOut) << "the run waited on the FIFO";
-        EXPECT_EQ(run.status, expected.status) << run.err;
-        EXPECT_EQ(run.err, expected.err);
-        EXPECT_EQ(site.read("N0CALL.OUT"), plain.read("N0CALL.OUT"));
-        EXPECT_EQ(site.read("ERROR.LOG"), plain.read("ERROR.LOG"));
-        EXPECT_TRUE(is_fifo(site, c.fifo)) << "the FIFO was replaced";
-    }
+const Read kRead[] = {
+    {"text/KESOTECH.TRL", "quelvan", "!TECH @N0CALL <N0CALL> *LIST 2", true},
+    {"doors/N0CALL.BAT", "quelvan", "!TECH @N0CALL <N0CALL> *LIST 2", false},
+    {"N0CALL.NXT", "quelvan", "!TECH @N0CALL <N0CALL> *NEXT", false},
+    {"LASTTECH", "quelvan", "!TECH @N0CALL <N0CALL> *LIST 2", false},
+    {"QUELVAN.CFG", "quelvan", "!TECH @N0CALL <N0CALL> *LIST 2", false},
+    {"VORLEN.CFG", "vorlen", "@N0CALL <N0CALL> *GOTO TECH", false},
+    {"VORLEN.REP", "vorlen", "@N0CALL <N0CALL> *HELP", false},
+};
+
+class FifoWhereAFileIsRead : public ::testing::TestWithParam<Read> {};
+
+TEST_P(FifoWhereAFileIsRead, CountsAsMissing) {
+    const Read& c = GetParam();
+    // The same run on a site without the file, for the expected reply.
+    RobustSite plain;
+    ASSERT_EQ(plain.vorlen("@N0CALL <N0CALL> *GOTO TECH").status, 0);
+    if (plain.exists(c.fifo))
+        plain.outer.remove("site/" + std::string(c.fifo));
+    if (c.made_when_missing)
+        plain.write(c.fifo, "");
+    RunResult expected = run_bounded(plain, c.program, c.request);
+
+    RobustSite site;
+    ASSERT_EQ(site.vorlen("@N0CALL <N0CALL> *GOTO TECH").status, 0);
+    make_fifo(site, c.fifo);
+    RunResult run = run_bounded(site, c.program, c.request);
+    ASSERT_NE(run.status, kTimedOut) << "the run waited on the FIFO";
+    EXPECT_EQ(run.status, expected.status) << run.err;
+    EXPECT_EQ(run.err, expected.err);
+    EXPECT_EQ(site.read("N0CALL.OUT"), plain.read("N0CALL.OUT"));
+    EXPECT_EQ(site.read("ERROR.LOG"), plain.read("ERROR.LOG"));
+    EXPECT_TRUE(is_fifo(site, c.fifo)) << "the FIFO was replaced";
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, FifoWhereAFileIsRead, ::testing::ValuesIn(kRead),
+                         fifo_name<Read>);
 
 }  // namespace
 }  // namespace quelvan::test
