@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <tuple>
 
 #include "server/search_site.h"
 
@@ -37,97 +38,139 @@ TEST_F(ReadNextAndAll, ReadCopiesTheNamedFiles) {
     EXPECT_EQ(site.read_state(), read_list({".002"}));
 }
 
-TEST_F(ReadNextAndAll, ReadTakesTheWordsItCountsAsNumbers) {
+// A READ and the files it copies: the words it counts as numbers, in
+// their places.
+struct ReadWords {
+    const char* command;
+    std::vector<std::string> lines;
+};
+
+const ReadWords kReadWords[] = {
+    {"READ 1234", lines_of({{"Two three four"}, end_of_file("TECH.234")})},
+    {"READ 0", {}},
+    {"READ -3", {}},
+    {"READ", {}},
+    {"READ X Y", {}},
+    // Two positive numbers: the first two words are read, X among them.
+    {"READ 3 X 5", lines_of({kText003, end_of_file("TECH.003"), not_available("TECHX")})},
+    // The sixth word is never looked at (TECH.006 exists).
+    {"READ 1 1 1 1 1 6",
+     lines_of({kText001, end_of_file("TECH.001"), kText001, end_of_file("TECH.001"),
+               kText001, end_of_file("TECH.001"), kText001, end_of_file("TECH.001"),
+               kText001, end_of_file("TECH.001")})},
+    {"READ 301", not_available("TECH.301")},
+    // Bare LF line ends come out as CR LF.
+    {"READ 100",
+     lines_of({{"Wire antenna", "LF line ends only"}, end_of_file("TECH.100")})},
+};
+
+class ReadTakesTheWordsItCountsAsNumbers : public ::testing::TestWithParam<ReadWords> {};
+
+TEST_P(ReadTakesTheWordsItCountsAsNumbers, AndCopiesThoseFiles) {
+    SearchSite site;
+    site.write_database();
     site.dir.write("db/TECH.234", "Two three four\r\n");
-    const struct {
-        const char* command;
-        std::vector<std::string> lines;
-    } cases[] = {
-        {"READ 1234", lines_of({{"Two three four"}, end_of_file("TECH.234")})},
-        {"READ 0", {}},
-        {"READ -3", {}},
-        {"READ", {}},
-        {"READ X Y", {}},
-        // Two positive numbers: the first two words are read, X among them.
-        {"READ 3 X 5",
-         lines_of({kText003, end_of_file("TECH.003"), not_available("TECHX")})},
-        // The sixth word is never looked at (TECH.006 exists).
-        {"READ 1 1 1 1 1 6",
-         lines_of({kText001, end_of_file("TECH.001"), kText001, end_of_file("TECH.001"),
-                   kText001, end_of_file("TECH.001"), kText001, end_of_file("TECH.001"),
-                   kText001, end_of_file("TECH.001")})},
-        {"READ 301", not_available("TECH.301")},
-        // Bare LF line ends come out as CR LF.
-        {"READ 100",
-         lines_of({{"Wire antenna", "LF line ends only"}, end_of_file("TECH.100")})},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.command);
-        auto result = site.run(c.command);
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(site.reply(), reply_of(c.lines));
-    }
+    auto result = site.run(GetParam().command);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(site.reply(), reply_of(GetParam().lines));
 }
 
-TEST_F(ReadNextAndAll, WordsThatAreNoPlainFileNamesAreNotAvailable) {
-    // TECH/../OUTSIDE.TXT and TECH../1 would lead out of the database
-    // directory; TECH* is a wildcard.
+INSTANTIATE_TEST_SUITE_P(Words, ReadTakesTheWordsItCountsAsNumbers,
+                         ::testing::ValuesIn(kReadWords),
+                         [](const ::testing::TestParamInfo<ReadWords>& info) {
+                             return name_of_command(info.param.command);
+                         });
+
+// TECH/../OUTSIDE.TXT and TECH../1 would lead out of the database
+// directory; TECH* is a wildcard.
+void write_names_out_of_the_database(SearchSite& site) {
     site.dir.mkdir("db/TECH");
     site.dir.mkdir("db/TECH..");
     site.dir.write("db/OUTSIDE.TXT", "Secret\r\n");
     site.dir.write("db/TECH../1", "Secret\r\n");
-    const struct {
-        const char* command;
-        std::vector<std::string> lines;
-    } cases[] = {
-        {"READ ../1 5", not_available("TECH../1")},
-        {"READ * 5", not_available("TECH*")},
-        {"READ /../OUTSIDE.TXT 5", not_available("TECH/../OUTSIDE.TXT")},
-        {"READ .00? 5", not_available("TECH.00?")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.command);
-        site.run(c.command);
-        EXPECT_EQ(site.reply(), reply_of(c.lines));
-    }
+}
+
+const ReadWords kWordsThatAreNoPlainFileNames[] = {
+    {"READ ../1 5", not_available("TECH../1")},
+    {"READ * 5", not_available("TECH*")},
+    {"READ /../OUTSIDE.TXT 5", not_available("TECH/../OUTSIDE.TXT")},
+    {"READ .00? 5", not_available("TECH.00?")},
+};
+
+class WordsThatAreNoPlainFileNames : public ::testing::TestWithParam<ReadWords> {};
+
+TEST_P(WordsThatAreNoPlainFileNames, AreNotAvailable) {
+    SearchSite site;
+    site.write_database();
+    write_names_out_of_the_database(site);
+    site.run(GetParam().command);
+    EXPECT_EQ(site.reply(), reply_of(GetParam().lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, WordsThatAreNoPlainFileNames,
+                         ::testing::ValuesIn(kWordsThatAreNoPlainFileNames),
+                         [](const ::testing::TestParamInfo<ReadWords>& info) {
+                             return name_of_command(info.param.command);
+                         });
+
+TEST_F(ReadNextAndAll, ListEntriesThatAreNoPlainFileNamesAreNotAvailable) {
+    write_names_out_of_the_database(site);
     site.write_read_list({"/../OUTSIDE.TXT", ".*"});
     site.run("READ ALL");
     EXPECT_EQ(site.reply(), reply_of(lines_of({not_available("TECH/../OUTSIDE.TXT"),
                                                not_available("TECH.*")})));
 }
 
-TEST_F(ReadNextAndAll, NextReadsTheFirstEntryAndKeepsTheRest) {
-    const struct {
-        std::vector<std::string> list;
-        std::vector<std::string> lines;
-        std::vector<std::string> left;
-    } cases[] = {
-        {{".001", ".002", ".003"},
-         lines_of({kText001, end_of_file("TECH.001"), {"Enter NEXT to obtain TECH.002"}}),
-         {".002", ".003"}},
-        {{".002", ".003"},
-         lines_of({kText002, end_of_file("TECH.002"), {"Enter NEXT to obtain TECH.003"}}),
-         {".003"}},
-        {{".003"}, lines_of({kText003, end_of_file("TECH.003")}), {}},
-        {{".301", ".001"},
-         lines_of({not_available("TECH.301"), {"Enter NEXT to obtain TECH.001"}}),
-         {".001"}},
-        // Lines without a point are no entries; trailing blanks go.
-        {{"junk", ".001  ", "", ".002 "},
-         lines_of({kText001, end_of_file("TECH.001"), {"Enter NEXT to obtain TECH.002"}}),
-         {".002"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.list.front());
-        for (const char* command : {"NEXT", "NEXT MORE WORDS"}) {
-            SCOPED_TRACE(command);
-            site.write_read_list(c.list);
-            site.run(command);
-            EXPECT_EQ(site.reply(), reply_of(c.lines));
-            EXPECT_EQ(site.read_state(), read_list(c.left));
-        }
-    }
+// A read list, what NEXT copies from it and the list it leaves.
+struct NextCase {
+    const char* name;
+    std::vector<std::string> list;
+    std::vector<std::string> lines;
+    std::vector<std::string> left;
+};
+
+const NextCase kNextCases[] = {
+    {"FirstOfThree",
+     {".001", ".002", ".003"},
+     lines_of({kText001, end_of_file("TECH.001"), {"Enter NEXT to obtain TECH.002"}}),
+     {".002", ".003"}},
+    {"FirstOfTwo",
+     {".002", ".003"},
+     lines_of({kText002, end_of_file("TECH.002"), {"Enter NEXT to obtain TECH.003"}}),
+     {".003"}},
+    {"TheLastEntry", {".003"}, lines_of({kText003, end_of_file("TECH.003")}), {}},
+    {"AMissingFile",
+     {".301", ".001"},
+     lines_of({not_available("TECH.301"), {"Enter NEXT to obtain TECH.001"}}),
+     {".001"}},
+    // Lines without a point are no entries; trailing blanks go.
+    {"LinesWithoutAPointAndTrailingBlanks",
+     {"junk", ".001  ", "", ".002 "},
+     lines_of({kText001, end_of_file("TECH.001"), {"Enter NEXT to obtain TECH.002"}}),
+     {".002"}},
+};
+
+class NextReadsTheFirstEntry
+    : public ::testing::TestWithParam<std::tuple<NextCase, const char*>> {};
+
+TEST_P(NextReadsTheFirstEntry, AndKeepsTheRest) {
+    const auto& [c, command] = GetParam();
+    SearchSite site;
+    site.write_database();
+    site.write_read_list(c.list);
+    site.run(command);
+    EXPECT_EQ(site.reply(), reply_of(c.lines));
+    EXPECT_EQ(site.read_state(), read_list(c.left));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, NextReadsTheFirstEntry,
+    ::testing::Combine(::testing::ValuesIn(kNextCases),
+                       ::testing::Values("NEXT", "NEXT MORE WORDS")),
+    [](const ::testing::TestParamInfo<std::tuple<NextCase, const char*>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" +
+               name_of_command(std::get<1>(info.param));
+    });
 
 TEST_F(ReadNextAndAll, NextOnAnEmptyListDeletesIt) {
     site.write_read_list({});
@@ -136,26 +179,40 @@ TEST_F(ReadNextAndAll, NextOnAnEmptyListDeletesIt) {
     EXPECT_FALSE(site.dir.exists("USER1.NXT"));
 }
 
-TEST_F(ReadNextAndAll, NextAndAllWithoutAReadList) {
-    for (const char* command : {"NEXT", "READ ALL", "NEXT ALL"}) {
-        SCOPED_TRACE(command);
-        site.run(command);
-        EXPECT_EQ(site.reply(), reply_of({"No more found"}));
-        EXPECT_FALSE(site.dir.exists("USER1.NXT"));
-    }
+class WithoutAReadList : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WithoutAReadList, NextAndAllFindNoMore) {
+    SearchSite site;
+    site.write_database();
+    site.run(GetParam());
+    EXPECT_EQ(site.reply(), reply_of({"No more found"}));
+    EXPECT_FALSE(site.dir.exists("USER1.NXT"));
 }
 
-TEST_F(ReadNextAndAll, AllReadsTheWholeListAndConsumesIt) {
-    for (const char* command : {"READ ALL", "NEXT ALL"}) {
-        SCOPED_TRACE(command);
-        site.write_read_list({".001", ".301", ".003"});
-        site.run(command);
-        EXPECT_EQ(site.reply(), reply_of(lines_of({kText001, end_of_file("TECH.001"),
-                                                   not_available("TECH.301"), kText003,
-                                                   end_of_file("TECH.003")})));
-        EXPECT_FALSE(site.dir.exists("USER1.NXT"));
-    }
+INSTANTIATE_TEST_SUITE_P(Commands, WithoutAReadList,
+                         ::testing::Values("NEXT", "READ ALL", "NEXT ALL"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return name_of_command(info.param);
+                         });
+
+class AllReadsTheWholeList : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AllReadsTheWholeList, AndConsumesIt) {
+    SearchSite site;
+    site.write_database();
+    site.write_read_list({".001", ".301", ".003"});
+    site.run(GetParam());
+    EXPECT_EQ(site.reply(), reply_of(lines_of({kText001, end_of_file("TECH.001"),
+                                               not_available("TECH.301"), kText003,
+                                               end_of_file("TECH.003")})));
+    EXPECT_FALSE(site.dir.exists("USER1.NXT"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, AllReadsTheWholeList,
+                         ::testing::Values("READ ALL", "NEXT ALL"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return name_of_command(info.param);
+                         });
 
 TEST_F(ReadNextAndAll, AllOnAnEmptyList) {
     site.write_read_list({});
@@ -192,25 +249,23 @@ class ReadOfALongList : public ::testing::Test {
     SearchSite site;
 };
 
-TEST_F(ReadOfALongList, AllStopsAtTheHundredthEntry) {
+// READ ALL of a list of 99, 100 and 120 entries.
+class AllOfALongList : public ReadOfALongList,
+                       public ::testing::WithParamInterface<int> {};
+
+TEST_P(AllOfALongList, StopsAtTheHundredthEntry) {
     const std::string maximum =
         "Maximum number of reads has been reached, select another group";
-    const struct {
-        int count;
-        std::vector<std::string> lines;
-    } cases[] = {
-        {99, copied(0, 99)},
-        {100, lines_of({copied(0, 100), {maximum}})},
-        {120, lines_of({copied(0, 100), {maximum}})},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.count);
-        write(c.count);
-        site.run("READ ALL");
-        EXPECT_EQ(site.reply(), reply_of(c.lines));
-        EXPECT_FALSE(site.dir.exists("USER1.NXT"));
-    }
+    const int count = GetParam();
+    write(count);
+    site.run("READ ALL");
+    EXPECT_EQ(
+        site.reply(),
+        reply_of(count < 100 ? copied(0, count) : lines_of({copied(0, 100), {maximum}})));
+    EXPECT_FALSE(site.dir.exists("USER1.NXT"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, AllOfALongList, ::testing::Values(99, 100, 120));
 
 TEST_F(ReadOfALongList, NextKeepsEntriesTwoToTheHundredth) {
     write(120);
