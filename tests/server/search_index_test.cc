@@ -21,24 +21,31 @@ class WhatAndFromOverIndexFiles : public ::testing::Test {
     SearchSite site;
 };
 
-TEST_F(WhatAndFromOverIndexFiles, WhatListsTheMatchingSubjectsOfEveryIndexFile) {
-    for (const char* command : {"WHAT ANTENNA", "W ANTENNA", "WHAT antenna"}) {
-        SCOPED_TRACE(command);
-        site.write_read_list({".003"});
-        auto result = site.run(command);
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(site.reply(), reply_of(lines_of({search_heading("ANTENNA"),
-                                                   file_heading(),
-                                                   {kShown001, kShown002, kShown006},
-                                                   file_heading(),
-                                                   {kShown100, kShown112},
-                                                   file_heading(),
-                                                   {kShown300},
-                                                   closing_lines()})));
-        EXPECT_EQ(site.read_state(),
-                  read_list({".001", ".002", ".006", ".100", ".112", ".300"}));
-    }
+class WhatSpelling : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WhatSpelling, ListsTheMatchingSubjectsOfEveryIndexFile) {
+    SearchSite site;
+    site.write_database();
+    site.write_read_list({".003"});
+    auto result = site.run(GetParam());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(site.reply(), reply_of(lines_of({search_heading("ANTENNA"),
+                                               file_heading(),
+                                               {kShown001, kShown002, kShown006},
+                                               file_heading(),
+                                               {kShown100, kShown112},
+                                               file_heading(),
+                                               {kShown300},
+                                               closing_lines()})));
+    EXPECT_EQ(site.read_state(),
+              read_list({".001", ".002", ".006", ".100", ".112", ".300"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, WhatSpelling,
+                         ::testing::Values("WHAT ANTENNA", "W ANTENNA", "WHAT antenna"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return name_of_command(info.param);
+                         });
 
 TEST_F(WhatAndFromOverIndexFiles, SeveralWordsMatchOnlyWithOneBlankBetweenThem) {
     site.run("WHAT ANTENNA NOTES");
@@ -109,35 +116,51 @@ TEST_F(WhatAndFromOverIndexFiles, TheSavedSearchStringStandsInForMissingWords) {
     EXPECT_EQ(site.read_state(), read_list({".301"}));
 }
 
-TEST_F(WhatAndFromOverIndexFiles, NoSearchStringAtAll) {
+class NoSearchStringAtAll : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NoSearchStringAtAll, FindsNoCriteriaAndKeepsTheReadList) {
+    SearchSite site;
+    site.write_database();
     site.write_read_list({".001"});
-    for (const char* command : {"WHAT", "W", "FIND", "TEXT"}) {
-        SCOPED_TRACE(command);
-        site.run(command);
-        EXPECT_EQ(site.reply(), reply_of({"No search criteria found"}));
-        EXPECT_EQ(site.read_state(), read_list({".001"}));
-    }
+    site.run(GetParam());
+    EXPECT_EQ(site.reply(), reply_of({"No search criteria found"}));
+    EXPECT_EQ(site.read_state(), read_list({".001"}));
 }
 
-TEST_F(WhatAndFromOverIndexFiles, FromNeedsTheCallSignRightBeforeTheFirstComma) {
-    const struct {
-        const char* command;
-        std::vector<std::string> entries;
-    } cases[] = {
-        // Not .004 (lower case) nor .005 (a blank before the comma); .112's
-        // XN0CALL holds N0CALL and its comma.
-        {"FROM N0CALL", {".000", ".001", ".100", ".112"}},
-        {"FROM CALL", {".000", ".001", ".100", ".112"}},
-        {"FROM W1AW", {".002", ".300"}},
-        {"FROM ANTENNA", {".007"}},
-        {"FROM N0CAL", {}},
-        {"FROM NOTES", {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.command);
-        site.run(c.command);
-        EXPECT_EQ(site.read_state(), read_list(c.entries));
-    }
+INSTANTIATE_TEST_SUITE_P(Commands, NoSearchStringAtAll,
+                         ::testing::Values("WHAT", "W", "FIND", "TEXT"));
+
+struct FromCase {
+    const char* command;
+    std::vector<std::string> entries;
+};
+
+// Not .004 (lower case) nor .005 (a blank before the comma); .112's XN0CALL
+// holds N0CALL and its comma.
+const FromCase kFromCases[] = {
+    {"FROM N0CALL", {".000", ".001", ".100", ".112"}},
+    {"FROM CALL", {".000", ".001", ".100", ".112"}},
+    {"FROM W1AW", {".002", ".300"}},
+    {"FROM ANTENNA", {".007"}},
+    {"FROM N0CAL", {}},
+    {"FROM NOTES", {}},
+};
+
+class FromNeedsTheCallSign : public ::testing::TestWithParam<FromCase> {};
+
+TEST_P(FromNeedsTheCallSign, RightBeforeTheFirstComma) {
+    SearchSite site;
+    site.write_database();
+    site.run(GetParam().command);
+    EXPECT_EQ(site.read_state(), read_list(GetParam().entries));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FromNeedsTheCallSign, ::testing::ValuesIn(kFromCases),
+                         [](const ::testing::TestParamInfo<FromCase>& info) {
+                             return name_of_command(info.param.command);
+                         });
+
+TEST_F(WhatAndFromOverIndexFiles, FromListsTheMatchesOfEveryIndexFile) {
     site.run("FROM W1AW");
     EXPECT_EQ(site.reply(), reply_of(lines_of({search_heading("W1AW"),
                                                file_heading(),
@@ -147,52 +170,61 @@ TEST_F(WhatAndFromOverIndexFiles, FromNeedsTheCallSignRightBeforeTheFirstComma) 
                                                closing_lines()})));
 }
 
-TEST_F(WhatAndFromOverIndexFiles, TheSearchMaximumCutsTheListAcrossIndexFiles) {
-    // WHAT ANTENNA counts: heading 1, TECH0's file heading 2, three lines
-    // to 5, TECH1's heading 6, two lines to 8, TECH3's heading 9, one line
-    // to 10. The maximum is tested after each heading, before each line.
-    const std::vector<std::string> in0 = {kShown001, kShown002, kShown006};
-    const struct {
-        const char* maximum;
-        std::vector<std::string> body;
-        std::vector<std::string> entries;
-    } cases[] = {
-        {"5",
-         lines_of({file_heading(), in0, file_heading(), max_warning()}),
-         {".001", ".002", ".006"}},
-        {"6",
-         lines_of({file_heading(), in0, file_heading(), max_warning()}),
-         {".001", ".002", ".006"}},
-        {"7",
-         lines_of({file_heading(), in0, file_heading(), {kShown100}, max_warning()}),
-         {".001", ".002", ".006", ".100"}},
-        {"8",
-         lines_of({file_heading(),
-                   in0,
-                   file_heading(),
-                   {kShown100, kShown112},
-                   file_heading(),
-                   max_warning()}),
-         {".001", ".002", ".006", ".100", ".112"}},
-        {"10",
-         lines_of({file_heading(),
-                   in0,
-                   file_heading(),
-                   {kShown100, kShown112},
-                   file_heading(),
-                   {kShown300}}),
-         {".001", ".002", ".006", ".100", ".112", ".300"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.maximum);
-        site.configure(c.maximum);
-        site.run("WHAT ANTENNA");
-        EXPECT_EQ(
-            site.reply(),
-            reply_of(lines_of({search_heading("ANTENNA"), c.body, closing_lines()})));
-        EXPECT_EQ(site.read_state(), read_list(c.entries));
-    }
+// WHAT ANTENNA counts: heading 1, TECH0's file heading 2, three lines to 5,
+// TECH1's heading 6, two lines to 8, TECH3's heading 9, one line to 10. The
+// maximum is tested after each heading, before each line.
+struct MaximumCase {
+    const char* maximum;
+    std::vector<std::string> body;
+    std::vector<std::string> entries;
+};
+
+const std::vector<std::string> kShownIn0 = {kShown001, kShown002, kShown006};
+
+const MaximumCase kMaximumCases[] = {
+    {"5",
+     lines_of({file_heading(), kShownIn0, file_heading(), max_warning()}),
+     {".001", ".002", ".006"}},
+    {"6",
+     lines_of({file_heading(), kShownIn0, file_heading(), max_warning()}),
+     {".001", ".002", ".006"}},
+    {"7",
+     lines_of({file_heading(), kShownIn0, file_heading(), {kShown100}, max_warning()}),
+     {".001", ".002", ".006", ".100"}},
+    {"8",
+     lines_of({file_heading(),
+               kShownIn0,
+               file_heading(),
+               {kShown100, kShown112},
+               file_heading(),
+               max_warning()}),
+     {".001", ".002", ".006", ".100", ".112"}},
+    {"10",
+     lines_of({file_heading(),
+               kShownIn0,
+               file_heading(),
+               {kShown100, kShown112},
+               file_heading(),
+               {kShown300}}),
+     {".001", ".002", ".006", ".100", ".112", ".300"}},
+};
+
+class SearchMaximum : public ::testing::TestWithParam<MaximumCase> {};
+
+TEST_P(SearchMaximum, CutsTheListAcrossIndexFiles) {
+    const MaximumCase& c = GetParam();
+    SearchSite site(c.maximum);
+    site.write_database();
+    site.run("WHAT ANTENNA");
+    EXPECT_EQ(site.reply(),
+              reply_of(lines_of({search_heading("ANTENNA"), c.body, closing_lines()})));
+    EXPECT_EQ(site.read_state(), read_list(c.entries));
 }
+
+INSTANTIATE_TEST_SUITE_P(Maxima, SearchMaximum, ::testing::ValuesIn(kMaximumCases),
+                         [](const ::testing::TestParamInfo<MaximumCase>& info) {
+                             return std::string("Maximum") + info.param.maximum;
+                         });
 
 TEST_F(WhatAndFromOverIndexFiles, TenMatchesInOneFileAgainstAMaximumOfFive) {
     std::vector<std::string> index;
