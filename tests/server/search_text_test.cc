@@ -16,21 +16,28 @@ class FindAndTextOverDataFiles : public ::testing::Test {
     SearchSite site;
 };
 
-TEST_F(FindAndTextOverDataFiles, FindAndTextNarrowTheReadList) {
-    for (const char* command : {"FIND TUNER", "TEXT TUNER", "FIND tuner"}) {
-        SCOPED_TRACE(command);
-        site.write_read_list({".001", ".002", ".003", ".004", ".007", ".101"});
-        auto result = site.run(command);
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(site.reply(),
-                  reply_of(lines_of({{"1      N0CALL,        Antenna notes for 40 m",
-                                      "4      n0call,        Lower case sender",
-                                      "7      ANTENNA,       Club meeting",
-                                      "101    VE3XYZ,        Tuner build", ""},
-                                     closing_lines()})));
-        EXPECT_EQ(site.read_state(), read_list({".001", ".004", ".007", ".101"}));
-    }
+class FindAndTextSpelling : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FindAndTextSpelling, NarrowTheReadList) {
+    SearchSite site;
+    site.write_database();
+    site.write_read_list({".001", ".002", ".003", ".004", ".007", ".101"});
+    auto result = site.run(GetParam());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(site.reply(),
+              reply_of(lines_of({{"1      N0CALL,        Antenna notes for 40 m",
+                                  "4      n0call,        Lower case sender",
+                                  "7      ANTENNA,       Club meeting",
+                                  "101    VE3XYZ,        Tuner build", ""},
+                                 closing_lines()})));
+    EXPECT_EQ(site.read_state(), read_list({".001", ".004", ".007", ".101"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, FindAndTextSpelling,
+                         ::testing::Values("FIND TUNER", "TEXT TUNER", "FIND tuner"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return name_of_command(info.param);
+                         });
 
 TEST_F(FindAndTextOverDataFiles, SeveralWordsAreOneString) {
     site.write_read_list({".001", ".003"});
@@ -58,23 +65,38 @@ TEST_F(FindAndTextOverDataFiles, ALongDataFileIsSearchedToItsEnd) {
     EXPECT_EQ(site.read_state(), read_list({".003"}));
 }
 
-TEST_F(FindAndTextOverDataFiles, TheTextEndsAtTheFirstCtrlZAsReadShowsIt) {
-    // "line2" is the last text before the Ctrl-Z and is found, its last byte
-    // included; what follows the Ctrl-Z is never shown by READ and so is
-    // never found.
+// "line2" is the last text before the Ctrl-Z and is found, its last byte
+// included; what follows the Ctrl-Z is never shown by READ and so is never
+// found.
+struct CtrlZCase {
+    const char* command;
+    std::vector<std::string> read_list_after;
+    const char* reply_starts = nullptr;  // when it is checked
+};
+
+class TheTextEndsAtTheFirstCtrlZ : public ::testing::TestWithParam<CtrlZCase> {};
+
+TEST_P(TheTextEndsAtTheFirstCtrlZ, AsReadShowsIt) {
+    SearchSite site;
+    site.write_database();
     site.dir.write("db/TECH.002", std::string("line2\x1aSECRET\r\n"));
-    struct Case {
-        const char* command;
-        std::vector<std::string> read_list_after;
-    } cases[] = {{"FIND LINE2", {".002"}}, {"FIND SECRET", {".001", ".002"}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.command);
-        site.write_read_list({".001", ".002"});
-        site.run(c.command);
-        EXPECT_EQ(site.read_state(), read_list(c.read_list_after));
+    site.write_read_list({".001", ".002"});
+    site.run(GetParam().command);
+    EXPECT_EQ(site.read_state(), read_list(GetParam().read_list_after));
+    if (GetParam().reply_starts != nullptr) {
+        EXPECT_EQ(site.reply().rfind(GetParam().reply_starts, 0), 0u) << site.reply();
     }
-    EXPECT_EQ(site.reply().rfind("No files found that matched SECRET\r\n", 0), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, TheTextEndsAtTheFirstCtrlZ,
+                         ::testing::Values(CtrlZCase{"FIND LINE2", {".002"}},
+                                           CtrlZCase{
+                                               "FIND SECRET",
+                                               {".001", ".002"},
+                                               "No files found that matched SECRET\r\n"}),
+                         [](const ::testing::TestParamInfo<CtrlZCase>& info) {
+                             return name_of_command(info.param.command);
+                         });
 
 TEST_F(FindAndTextOverDataFiles, TheSavedSearchStringStandsInForMissingWords) {
     site.set_saved_search("BALUN");
@@ -101,25 +123,32 @@ TEST_F(FindAndTextOverDataFiles, NothingMatchedKeepsTheReadList) {
     EXPECT_EQ(site.read_state(), read_list({".001", ".002"}));
 }
 
-TEST_F(FindAndTextOverDataFiles, WithoutAReadListOfThisUserThereIsNothingToNarrow) {
-    const struct {
-        const char* what;
-        const char* state;
-    } cases[] = {
-        {"no read state file", nullptr},
-        {"another user's list", "USER2\r\nTECH\r\n.001\r\n"},
-        {"another database's list", "USER1\r\nGEN\r\n.001\r\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        site.dir.remove("USER1.NXT");
-        if (c.state != nullptr)
-            site.dir.write("USER1.NXT", c.state);
-        site.run("FIND ANTENNA");
-        EXPECT_EQ(site.reply(), reply_of({"No more found"}));
-        EXPECT_FALSE(site.dir.exists("USER1.NXT"));
-    }
+// The read state file there is (none: nothing) when the user has no list
+// of this door and database.
+struct NoListCase {
+    const char* name;
+    const char* state;
+};
+
+class WithoutAReadListOfThisUser : public ::testing::TestWithParam<NoListCase> {};
+
+TEST_P(WithoutAReadListOfThisUser, ThereIsNothingToNarrow) {
+    SearchSite site;
+    site.write_database();
+    site.dir.remove("USER1.NXT");
+    if (GetParam().state != nullptr)
+        site.dir.write("USER1.NXT", GetParam().state);
+    site.run("FIND ANTENNA");
+    EXPECT_EQ(site.reply(), reply_of({"No more found"}));
+    EXPECT_FALSE(site.dir.exists("USER1.NXT"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, WithoutAReadListOfThisUser,
+    ::testing::Values(NoListCase{"NoReadStateFile", nullptr},
+                      NoListCase{"AnotherUsersList", "USER2\r\nTECH\r\n.001\r\n"},
+                      NoListCase{"AnotherDatabasesList", "USER1\r\nGEN\r\n.001\r\n"}),
+    [](const ::testing::TestParamInfo<NoListCase>& info) { return info.param.name; });
 
 TEST_F(FindAndTextOverDataFiles, MissingFilesAndNamesThatAreNoPlainFileNamesAreSkipped) {
     // TECH/../OUTSIDE.TXT would reach db/OUTSIDE.TXT through the directory
@@ -203,26 +232,27 @@ class FindOverManyFiles : public ::testing::Test {
     SearchSite site;
 };
 
-TEST_F(FindOverManyFiles, TheWarningComesFromTheMaximumOnwardsAndEveryMatchIsShown) {
+// FIND over 30 files of which 19, 20 or 25 match, against a maximum of 20.
+class FindWarningOverManyFiles : public FindOverManyFiles,
+                                 public ::testing::WithParamInterface<int> {};
+
+TEST_P(FindWarningOverManyFiles, ComesFromTheMaximumOnwardsAndEveryMatchIsShown) {
     const std::vector<std::string> warning = {
         "Kesotech found more files than the sysops maximum of  20", "Searching for MATCH",
         "Please re-try request using a narrower search criteria "};
-    const struct {
-        int matching;
-        bool warned;
-    } cases[] = {{19, false}, {20, true}, {25, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.matching);
-        write(30, c.matching);
-        site.run("FIND MATCH");
-        EXPECT_EQ(site.reply(),
-                  reply_of(lines_of({shown_up_to(c.matching),
-                                     c.warned ? warning : std::vector<std::string>{},
-                                     {""},
-                                     closing_lines()})));
-        EXPECT_EQ(site.read_state(), read_list(tags_up_to(c.matching)));
-    }
+    const int matching = GetParam();
+    write(30, matching);
+    site.run("FIND MATCH");
+    EXPECT_EQ(site.reply(),
+              reply_of(lines_of({shown_up_to(matching),
+                                 matching >= 20 ? warning : std::vector<std::string>{},
+                                 {""},
+                                 closing_lines()})));
+    EXPECT_EQ(site.read_state(), read_list(tags_up_to(matching)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Matches, FindWarningOverManyFiles,
+                         ::testing::Values(19, 20, 25));
 
 TEST_F(FindOverManyFiles, OnlyTheFirstHundredEntriesAreSearched) {
     write(150, 150);
