@@ -7,7 +7,6 @@
 // read or written.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <map>
 #include <string>
@@ -17,6 +16,7 @@
 #include "common/posix_files.h"
 #include "common/text.h"
 #include "robust_site.h"
+#include "support/test_names.h"
 
 namespace quelvan::test {
 namespace {
@@ -457,24 +457,10 @@ TEST_P(HostileInput, EndsCleanlyInsideTheSite) {
     }
 }
 
-// The case's name as a test name: its words run together, each with a
-// capital first letter ("index line of 1 MB" gives IndexLineOf1MB).
-std::string test_name(const ::testing::TestParamInfo<HostileCase>& info) {
-    std::string name;
-    bool start = true;
-    for (const char* p = info.param.name.c_str(); *p != '\0'; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (std::isalnum(c) == 0) {
-            start = start || *p != ',';
-            continue;
-        }
-        name += start ? static_cast<char>(std::toupper(c)) : *p;
-        start = false;
-    }
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, HostileInput, ::testing::ValuesIn(cases()), test_name);
+INSTANTIATE_TEST_SUITE_P(Cases, HostileInput, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                             return name_of_words(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace quelvan::test

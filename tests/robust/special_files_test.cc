@@ -6,9 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cctype>
-
 #include "robust_site.h"
+#include "support/test_names.h"
 
 namespace quelvan::test {
 namespace {
@@ -57,17 +56,6 @@ const Written kWritten[] = {
      "DOORS/N0CALL.BAT", 1},
 };
 
-// A test name from the FIFO's path: "doors/N0CALL.BAT" gives doors_N0CALL_BAT.
-template <typename Case>
-std::string fifo_name(const ::testing::TestParamInfo<Case>& info) {
-    std::string name = info.param.fifo;
-    for (char& c : name) {
-        if (std::isalnum(static_cast<unsigned char>(c)) == 0)
-            c = '_';
-    }
-    return name;
-}
-
 class FifoWhereAFileIsWritten : public ::testing::TestWithParam<Written> {};
 
 TEST_P(FifoWhereAFileIsWritten, IsAFileError) {
@@ -84,7 +72,9 @@ TEST_P(FifoWhereAFileIsWritten, IsAFileError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FifoWhereAFileIsWritten, ::testing::ValuesIn(kWritten),
-                         fifo_name<Written>);
+                         [](const ::testing::TestParamInfo<Written>& info) {
+                             return name_of_command(info.param.fifo);
+                         });
 
 // A FIFO where a file is only read gives the reply of a site without that
 // file (or with it empty, where the program makes it when missing).
@@ -131,7 +121,9 @@ TEST_P(FifoWhereAFileIsRead, CountsAsMissing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FifoWhereAFileIsRead, ::testing::ValuesIn(kRead),
-                         fifo_name<Read>);
+                         [](const ::testing::TestParamInfo<Read>& info) {
+                             return name_of_command(info.param.fifo);
+                         });
 
 }  // namespace
 }  // namespace quelvan::test
