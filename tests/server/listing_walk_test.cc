@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "server/listing_site.h"
+#include "support/test_names.h"
 
 namespace quelvan::test {
 namespace {
@@ -16,27 +17,33 @@ struct SizeCase {
     const char* resume;
 };
 
-TEST(ListingSize, FirstArgumentWordAboveZeroOrTwenty) {
-    const SizeCase cases[] = {
-        {"LIST", 20, " 457 ", " 38 "},     {"LIST 5", 5, " 457 ", " 53 "},
-        {"LIST 0", 20, " 457 ", " 38 "},   {"LIST -3", 20, " 457 ", " 38 "},
-        {"LIST ABC", 20, " 457 ", " 38 "}, {"LIST 2.5", 3, " 457 ", " 55 "},
-        {"LAST", 20, " 457 ", " 38 "},     {"LAST 5", 5, " 457 ", " 53 "},
-        {"LIST 60", 60, " 357 ", " 98 "},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.command);
-        ListingSite site;
-        site.write_index(3, 100);
-        site.write_index(4, 58);
-        site.newest("457");
-        ASSERT_EQ(site.run(c.command).status, 0);
-        EXPECT_EQ(site.reply(),
-                  reply_of(site.shown_range(457, 457 - c.listed + 1), kMoreLine));
-        EXPECT_EQ(site.read_list(), read_list_of(tags(457, 457 - c.listed + 1)));
-        EXPECT_EQ(site.state_file(), state_of(c.position, c.resume, " 0 "));
-    }
+const SizeCase kSizeCases[] = {
+    {"LIST", 20, " 457 ", " 38 "},     {"LIST 5", 5, " 457 ", " 53 "},
+    {"LIST 0", 20, " 457 ", " 38 "},   {"LIST -3", 20, " 457 ", " 38 "},
+    {"LIST ABC", 20, " 457 ", " 38 "}, {"LIST 2.5", 3, " 457 ", " 55 "},
+    {"LAST", 20, " 457 ", " 38 "},     {"LAST 5", 5, " 457 ", " 53 "},
+    {"LIST 60", 60, " 357 ", " 98 "},
+};
+
+class ListingSizeWord : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(ListingSizeWord, FirstArgumentWordAboveZeroOrTwenty) {
+    const SizeCase& c = GetParam();
+    ListingSite site;
+    site.write_index(3, 100);
+    site.write_index(4, 58);
+    site.newest("457");
+    ASSERT_EQ(site.run(c.command).status, 0);
+    EXPECT_EQ(site.reply(),
+              reply_of(site.shown_range(457, 457 - c.listed + 1), kMoreLine));
+    EXPECT_EQ(site.read_list(), read_list_of(tags(457, 457 - c.listed + 1)));
+    EXPECT_EQ(site.state_file(), state_of(c.position, c.resume, " 0 "));
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, ListingSizeWord, ::testing::ValuesIn(kSizeCases),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                             return name_of_command(info.param.command);
+                         });
 
 TEST(ListingSize, MoreTakesItsOwnSize) {
     ListingSite site;
@@ -62,105 +69,111 @@ struct StartCase {
     const char* resume;
 };
 
-TEST(ListingStartingPoint, NewestNumberGivesFileAndStartLine) {
-    const StartCase cases[] = {
-        {"457 starts in file 4 at line 58",
-         "1000",
-         "457",
-         [](ListingSite& s) { s.write_index(4, 58); },
-         "LIST 1",
-         {457},
-         " 457 ",
-         " 57 "},
-        {"457 starts at line 57 when line 58 is empty",
-         "1000",
-         "457",
-         [](ListingSite& s) {
-             std::vector<std::string> lines;
-             for (int n = 400; n <= 456; ++n)
-                 lines.push_back(index_line(n, default_subject(n)));
-             lines.push_back("");
-             s.write_index_lines(4, lines);
-         },
-         "LIST 1",
-         {456},
-         " 457 ",
-         " 56 "},
-        {"300 starts in file 3 at line 1",
-         "1000",
-         "300",
-         [](ListingSite& s) { s.write_index(3, 100); },
-         "LIST 1",
-         {300},
-         " 300 ",
-         " 0 "},
-        {"100 walks down to position 0, which starts at line 100",
-         "1000",
-         "100",
-         [](ListingSite& s) {
-             s.write_index(0, 100);
-             s.write_index(1, 100);
-         },
-         "LIST 3",
-         {100, 99, 98},
-         " 0 ",
-         " 98 "},
-        {"a 99-line file 0 then starts at line 99, whatever file 1 held there",
-         "1000",
-         "100",
-         [](ListingSite& s) {
-             s.write_index(0, 99);
-             s.write_index(1, 100);
-         },
-         "LIST 3",
-         {100, 98, 97},
-         " 0 ",
-         " 97 "},
-        {"57 walks to -43, which goes on with the top block 900",
-         "1000",
-         "57",
-         [](ListingSite& s) {
-             s.write_index(0, 100);
-             s.write_index(9, 100);
-         },
-         "LIST 60",
-         {},
-         " 900 ",
-         " 98 "},
-        {"with a capacity of 500 the top block is 400",
-         "500",
-         "57",
-         [](ListingSite& s) {
-             s.write_index(0, 100);
-             s.write_index(4, 58);
-         },
-         "LIST 60",
-         {},
-         " 400 ",
-         " 97 "},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ListingSite site(c.capacity);
-        c.files(site);
-        site.newest(c.newest);
-        ASSERT_EQ(site.run(c.command).status, 0);
-        std::vector<int> listed = c.listed;
-        if (listed.empty()) {
-            // 057 down to 000, then two entries from the top of the top block.
-            for (int n = 57; n >= 0; --n)
-                listed.push_back(n);
-            int top = std::string(c.capacity) == "1000" ? 999 : 457;
-            listed.push_back(top);
-            listed.push_back(top - 1);
-        }
-        std::vector<std::string> lines;
-        for (int n : listed)
-            lines.push_back(site.shown(n));
-        EXPECT_EQ(site.reply(), reply_of(lines, kMoreLine));
-        EXPECT_EQ(site.state_file(), state_of(c.position, c.resume, " 0 "));
+const StartCase kStartCases[] = {
+    {"457 starts in file 4 at line 58",
+     "1000",
+     "457",
+     [](ListingSite& s) { s.write_index(4, 58); },
+     "LIST 1",
+     {457},
+     " 457 ",
+     " 57 "},
+    {"457 starts at line 57 when line 58 is empty",
+     "1000",
+     "457",
+     [](ListingSite& s) {
+         std::vector<std::string> lines;
+         for (int n = 400; n <= 456; ++n)
+             lines.push_back(index_line(n, default_subject(n)));
+         lines.push_back("");
+         s.write_index_lines(4, lines);
+     },
+     "LIST 1",
+     {456},
+     " 457 ",
+     " 56 "},
+    {"300 starts in file 3 at line 1",
+     "1000",
+     "300",
+     [](ListingSite& s) { s.write_index(3, 100); },
+     "LIST 1",
+     {300},
+     " 300 ",
+     " 0 "},
+    {"100 walks down to position 0, which starts at line 100",
+     "1000",
+     "100",
+     [](ListingSite& s) {
+         s.write_index(0, 100);
+         s.write_index(1, 100);
+     },
+     "LIST 3",
+     {100, 99, 98},
+     " 0 ",
+     " 98 "},
+    {"a 99-line file 0 then starts at line 99, whatever file 1 held there",
+     "1000",
+     "100",
+     [](ListingSite& s) {
+         s.write_index(0, 99);
+         s.write_index(1, 100);
+     },
+     "LIST 3",
+     {100, 98, 97},
+     " 0 ",
+     " 97 "},
+    {"57 walks to -43, which goes on with the top block 900",
+     "1000",
+     "57",
+     [](ListingSite& s) {
+         s.write_index(0, 100);
+         s.write_index(9, 100);
+     },
+     "LIST 60",
+     {},
+     " 900 ",
+     " 98 "},
+    {"with a capacity of 500 the top block is 400",
+     "500",
+     "57",
+     [](ListingSite& s) {
+         s.write_index(0, 100);
+         s.write_index(4, 58);
+     },
+     "LIST 60",
+     {},
+     " 400 ",
+     " 97 "},
+};
+
+class ListingStartingPoint : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(ListingStartingPoint, NewestNumberGivesFileAndStartLine) {
+    const StartCase& c = GetParam();
+    ListingSite site(c.capacity);
+    c.files(site);
+    site.newest(c.newest);
+    ASSERT_EQ(site.run(c.command).status, 0);
+    std::vector<int> listed = c.listed;
+    if (listed.empty()) {
+        // 057 down to 000, then two entries from the top of the top block.
+        for (int n = 57; n >= 0; --n)
+            listed.push_back(n);
+        int top = std::string(c.capacity) == "1000" ? 999 : 457;
+        listed.push_back(top);
+        listed.push_back(top - 1);
     }
+    std::vector<std::string> lines;
+    for (int n : listed)
+        lines.push_back(site.shown(n));
+    EXPECT_EQ(site.reply(), reply_of(lines, kMoreLine));
+    EXPECT_EQ(site.state_file(), state_of(c.position, c.resume, " 0 "));
 }
+
+INSTANTIATE_TEST_SUITE_P(Newest, ListingStartingPoint, ::testing::ValuesIn(kStartCases),
+                         [](const ::testing::TestParamInfo<StartCase>& info) {
+                             return name_of_words(info.param.name);
+                         });
 
 // Every index file of the ring exists, so only the bound of one pass over
 // the ring can end these walks.
