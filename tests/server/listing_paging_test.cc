@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "server/listing_site.h"
+#include "support/test_names.h"
 
 namespace quelvan::test {
 namespace {
@@ -152,56 +153,64 @@ TEST_F(ListingPaging, ResumeLineZeroGoesOnWithTheNextOlderFile) {
     EXPECT_EQ(site.state_file(), state_of(" 319 ", " 97 ", " 0 "));
 }
 
-// The failures answer "No more found" and leave the user's files alone.
-TEST_F(ListingPaging, FailuresAnswerNoMoreFoundAndTouchNothing) {
-    struct Case {
-        const char* name;
-        const char* command;
-        std::function<void(ListingSite&)> arrange;
-    };
-    const Case cases[] = {
-        {"MORE without a listing state file", "MORE", [](ListingSite&) {}},
-        {"MORE with a state file of two lines", "MORE",
-         [](ListingSite& s) {
-             s.state({"USER1", "TECH"});
-         }},
-        {"MORE with a state file without its resume line", "MORE",
-         [](ListingSite& s) {
-             s.state({"USER1", "TECH", " 457 "});
-         }},
-        {"LIST without a newest-number file", "LIST",
-         [](ListingSite& s) { s.dir.remove("LASTTECH"); }},
-        {"LAST without a newest-number file", "LAST 5",
-         [](ListingSite& s) { s.dir.remove("LASTTECH"); }},
-        {"MINE without a newest-number file", "MINE",
-         [](ListingSite& s) { s.dir.remove("LASTTECH"); }},
-        {"LIST with an empty newest-number file", "LIST",
-         [](ListingSite& s) { s.dir.write("LASTTECH", ""); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ListingSite fresh;
-        fresh.write_index(4, 58);
-        fresh.newest("457");
-        fresh.set_record(marker_of(fresh.line(450)), "");
-        fresh.dir.write("USER1.NXT", crlf({"USER1", "TECH", ".042"}));
-        c.arrange(fresh);
-        const bool had_state = fresh.dir.exists("USER1.MOR");
-        const std::string state = had_state ? fresh.state_file() : "";
-        const std::string door = fresh.door();
+// A listing that fails: the command and what is missing or short.
+struct FailureCase {
+    const char* name;
+    const char* command;
+    std::function<void(ListingSite&)> arrange;
+};
 
-        auto result = fresh.run(c.command);
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(fresh.reply(), crlf({"No more found", std::string(kTail)}));
-        EXPECT_EQ(fresh.read_list(), crlf({"USER1", "TECH", ".042"}));
-        EXPECT_EQ(fresh.dir.exists("USER1.MOR"), had_state);
-        if (had_state) {
-            EXPECT_EQ(fresh.state_file(), state);
-        }
-        EXPECT_EQ(fresh.door(), door);
-        EXPECT_FALSE(fresh.dir.exists("ERROR.LOG"));
+const FailureCase kFailureCases[] = {
+    {"MORE without a listing state file", "MORE", [](ListingSite&) {}},
+    {"MORE with a state file of two lines", "MORE",
+     [](ListingSite& s) {
+         s.state({"USER1", "TECH"});
+     }},
+    {"MORE with a state file without its resume line", "MORE",
+     [](ListingSite& s) {
+         s.state({"USER1", "TECH", " 457 "});
+     }},
+    {"LIST without a newest-number file", "LIST",
+     [](ListingSite& s) { s.dir.remove("LASTTECH"); }},
+    {"LAST without a newest-number file", "LAST 5",
+     [](ListingSite& s) { s.dir.remove("LASTTECH"); }},
+    {"MINE without a newest-number file", "MINE",
+     [](ListingSite& s) { s.dir.remove("LASTTECH"); }},
+    {"LIST with an empty newest-number file", "LIST",
+     [](ListingSite& s) { s.dir.write("LASTTECH", ""); }},
+};
+
+// The failures answer "No more found" and leave the user's files alone.
+class ListingPagingFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ListingPagingFailure, AnswersNoMoreFoundAndTouchesNothing) {
+    const FailureCase& c = GetParam();
+    ListingSite fresh;
+    fresh.write_index(4, 58);
+    fresh.newest("457");
+    fresh.set_record(marker_of(fresh.line(450)), "");
+    fresh.dir.write("USER1.NXT", crlf({"USER1", "TECH", ".042"}));
+    c.arrange(fresh);
+    const bool had_state = fresh.dir.exists("USER1.MOR");
+    const std::string state = had_state ? fresh.state_file() : "";
+    const std::string door = fresh.door();
+
+    auto result = fresh.run(c.command);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(fresh.reply(), crlf({"No more found", std::string(kTail)}));
+    EXPECT_EQ(fresh.read_list(), crlf({"USER1", "TECH", ".042"}));
+    EXPECT_EQ(fresh.dir.exists("USER1.MOR"), had_state);
+    if (had_state) {
+        EXPECT_EQ(fresh.state_file(), state);
     }
+    EXPECT_EQ(fresh.door(), door);
+    EXPECT_FALSE(fresh.dir.exists("ERROR.LOG"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListingPagingFailure, ::testing::ValuesIn(kFailureCases),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                             return name_of_words(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace quelvan::test
