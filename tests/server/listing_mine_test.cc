@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "server/listing_site.h"
+#include "support/test_names.h"
 
 namespace quelvan::test {
 namespace {
@@ -86,19 +87,25 @@ TEST_F(MineListing, AMarkerEntryWithoutTheSearchStringIsPassedOver) {
     EXPECT_FALSE(site.dir.exists("USER1.MOR"));
 }
 
-TEST_F(MineListing, TheFirstMineAfterANewRecordListsEverything) {
-    // The record has no last file: MINE lists its 100 entries unfiltered.
-    for (const char* command : {"MINE", "MINE ANTENNA"}) {
-        SCOPED_TRACE(command);
-        site.set_record("", "");
-        ASSERT_EQ(site.run(command).status, 0);
-        EXPECT_EQ(site.reply(), reply_of(site.shown_range(457, 358), kMoreLine));
-        EXPECT_EQ(site.read_list(), read_list_of(tags(457, 358)));
-        EXPECT_EQ(site.state_file(), state_of(" 357 ", " 58 ", " 0 "));
-        EXPECT_EQ(site.door(),
-                  door_with(std::string(command) == "MINE" ? "" : "ANTENNA"));
-    }
+// The record has no last file: MINE lists its 100 entries unfiltered.
+class FirstMineAfterANewRecord : public MineListing,
+                                 public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FirstMineAfterANewRecord, ListsEverything) {
+    const char* command = GetParam();
+    site.set_record("", "");
+    ASSERT_EQ(site.run(command).status, 0);
+    EXPECT_EQ(site.reply(), reply_of(site.shown_range(457, 358), kMoreLine));
+    EXPECT_EQ(site.read_list(), read_list_of(tags(457, 358)));
+    EXPECT_EQ(site.state_file(), state_of(" 357 ", " 58 ", " 0 "));
+    EXPECT_EQ(site.door(), door_with(std::string(command) == "MINE" ? "" : "ANTENNA"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, FirstMineAfterANewRecord,
+                         ::testing::Values("MINE", "MINE ANTENNA"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return name_of_command(info.param);
+                         });
 
 TEST_F(MineListing, WordsAreTheSearchStringNeverASize) {
     site.set_record(marker_of(site.line(405)), "ANTENNA");

@@ -294,36 +294,37 @@ TEST(ListingTablesAndDoorLines, ADoorFileOfManyLinesIsWrittenBackWhole) {
     EXPECT_EQ(site.door(), crlf(door));
 }
 
-TEST(ListingTablesAndDoorLines, BatchLinesAreNeverMarked) {
-    // A database QUEL matches the start of the launch line, and one named
-    // EXIT the last line: neither is a configuration record.
-    for (const char* database : {"QUEL", "EXIT"}) {
-        SCOPED_TRACE(database);
-        ListingSite site;
-        site.dir.write("QUELVAN.CFG",
-                       crlf({"Test BBS", "text/", "doors/", "20", "NONE",
-                             std::string(database) + " db/", "1000", "EOF"}));
-        std::vector<std::string> lines;
-        for (int n = 400; n <= 457; ++n)
-            lines.push_back(index_line(n, default_subject(n)));
-        site.dir.write("db/" + std::string(database) + "4.IDX", crlf(lines));
-        site.dir.write("LAST" + std::string(database), "457\r\n");
-        site.dir.write(
-            "doors/USER1.BAT",
-            crlf({"@GOTO " + std::string(database), "TECH 1",
-                  std::string(database) + " 2", ":" + std::string(database), "@ECHO OFF",
-                  "QUELVAN !" + std::string(database) + " @%1 %2 %3 %4 %5 %6 %7 %8 %9",
-                  "EXIT"}));
-        site.run_line("!" + std::string(database) + " @USER1 <USER1> *LIST 1");
-        EXPECT_EQ(
-            site.dir.read("doors/USER1.BAT"),
-            crlf({"@GOTO " + std::string(database), "TECH 1",
-                  std::string(database) + " 2    .457   N0C457,",
-                  ":" + std::string(database), "@ECHO OFF",
-                  "QUELVAN !" + std::string(database) + " @%1 %2 %3 %4 %5 %6 %7 %8 %9",
-                  "EXIT"}));
-    }
+// A database QUEL matches the start of the launch line, and one named EXIT
+// the last line: neither is a configuration record.
+class BatchLinesOfTheDoorFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BatchLinesOfTheDoorFile, AreNeverMarked) {
+    const char* database = GetParam();
+    ListingSite site;
+    site.dir.write("QUELVAN.CFG", crlf({"Test BBS", "text/", "doors/", "20", "NONE",
+                                        std::string(database) + " db/", "1000", "EOF"}));
+    std::vector<std::string> lines;
+    for (int n = 400; n <= 457; ++n)
+        lines.push_back(index_line(n, default_subject(n)));
+    site.dir.write("db/" + std::string(database) + "4.IDX", crlf(lines));
+    site.dir.write("LAST" + std::string(database), "457\r\n");
+    site.dir.write(
+        "doors/USER1.BAT",
+        crlf({"@GOTO " + std::string(database), "TECH 1", std::string(database) + " 2",
+              ":" + std::string(database), "@ECHO OFF",
+              "QUELVAN !" + std::string(database) + " @%1 %2 %3 %4 %5 %6 %7 %8 %9",
+              "EXIT"}));
+    site.run_line("!" + std::string(database) + " @USER1 <USER1> *LIST 1");
+    EXPECT_EQ(site.dir.read("doors/USER1.BAT"),
+              crlf({"@GOTO " + std::string(database), "TECH 1",
+                    std::string(database) + " 2    .457   N0C457,",
+                    ":" + std::string(database), "@ECHO OFF",
+                    "QUELVAN !" + std::string(database) + " @%1 %2 %3 %4 %5 %6 %7 %8 %9",
+                    "EXIT"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Databases, BatchLinesOfTheDoorFile,
+                         ::testing::Values("QUEL", "EXIT"));
 
 TEST(ListingShortStateFile, AMissingBannerStateCountsAsZero) {
     ListingSite site;
