@@ -64,6 +64,10 @@ void for_each_line(InputFile& in, Visit visit) {
 // The file's lines, kept whole.
 std::vector<std::string> lines_of(InputFile& in);
 
+// True when every CR and LF in `bytes` is one of a CR LF pair, whole
+// within it: such bytes already are what the copy below writes.
+bool only_whole_crlf_pairs(std::string_view bytes);
+
 // Copies a text as it arrives in pieces with every line end (CR LF, LF or a
 // lone CR) written as CR LF, up to its first Ctrl-Z; a last line without a
 // line end gets one. Only the bytes of one piece are ever held, however
@@ -85,6 +89,12 @@ class CrLfCopier {
         std::size_t start = 0;
         if (after_cr_ && !piece.empty() && piece.front() == '\n')
             start = 1;  // the LF of a CR LF split between two pieces
+        if (only_whole_crlf_pairs(piece.substr(start))) {
+            // The usual text, all CR LF: the piece goes out in one write.
+            if (start < piece.size())
+                write(piece.substr(start));
+            start = piece.size();
+        }
         // The next CR and the next LF, each looked for again only once
         // passed, so that every byte is scanned twice at most.
         std::size_t cr = piece.find('\r', start), lf = piece.find('\n', start);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -56,6 +57,31 @@ bool is_special(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) &&
            !S_ISDIR(info.st_mode);
+}
+
+// Puts an unflushed replacement in place of the regular file `target` by
+// swapping the two names in one atomic step and removing the old file under
+// its new name, false (nothing done) when that cannot be: no such target,
+// not a regular file, or a file system that cannot swap names. A rename
+// over the old file would do the same, but ext4 (unless mounted with
+// noauto_da_alloc) then starts writing the new file's data out before it
+// returns, at about four times the cost of the whole replacement; the
+// swap is left alone. A reader still finds the whole old file or the
+// whole new one, and after a power cut the new one may have lost its
+// contents, which is what "without the flush" allows.
+bool exchange_into_place(const std::string& temp, const std::string& target) {
+    struct stat info;
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) !=
+        0)
+        return false;
+    if (::unlink(temp.c_str()) == 0)
+        return true;
+    // What came out cannot be removed (made a directory since the look):
+    // swapped back, it is left to the rename to refuse.
+    ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+    return false;
 }
 
 mode_t creation_mode() {
@@ -169,7 +195,8 @@ class PosixOutput : public OutputFile {
             fail(saved);
         }
         if (!temp_.empty()) {
-            if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+            const bool swapped = !sync_ && exchange_into_place(temp_, target_);
+            if (!swapped && ::rename(temp_.c_str(), target_.c_str()) != 0) {
                 int saved = errno;
                 ::unlink(temp_.c_str());
                 fail(saved);

@@ -1,5 +1,7 @@
 #include "common/text.h"
 
+#include "common/text_finder.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -173,25 +175,7 @@ bool contains(std::string_view text, std::string_view part) {
 }
 
 bool contains_ignoring_case(std::string_view text, std::string_view part) {
-    if (part.empty())
-        return true;
-    if (part.size() > text.size())
-        return false;
-    auto fold = [](char c) {
-        return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
-    };
-    const char first = fold(part.front());
-    const std::size_t last_start = text.size() - part.size();
-    for (std::size_t at = 0; at <= last_start; ++at) {
-        if (fold(text[at]) != first)
-            continue;
-        std::size_t i = 1;
-        while (i < part.size() && fold(text[at + i]) == fold(part[i]))
-            ++i;
-        if (i == part.size())
-            return true;
-    }
-    return false;
+    return holds_ignoring_case(text.data(), text.size(), part);
 }
 
 bool is_plain_name(std::string_view name) {

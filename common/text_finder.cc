@@ -38,33 +38,28 @@ ByteTest test_for(unsigned char wanted) {
     return {0, wanted};
 }
 
-}  // namespace
-
-TextFinder::TextFinder(std::string_view wanted) : wanted_(wanted) {
-    // Every text holds the empty string, as contains() says.
-    found_ = wanted_.empty();
-    never_ = std::any_of(wanted_.begin(), wanted_.end(),
-                         [](char c) { return is_lower(static_cast<unsigned char>(c)); });
-    tail_.reserve(wanted_.size());
-    edge_.reserve(2 * wanted_.size());
-}
-
-bool TextFinder::matches_at(const char* at) const {
-    for (std::size_t i = 0; i < wanted_.size(); ++i) {
+// Whether `wanted` (not empty) matches at `at`, each byte by the rule of
+// test_for on its upper-case form.
+bool matches_folded(const char* at, std::string_view wanted) {
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
         if (folded(static_cast<unsigned char>(at[i])) !=
-            static_cast<unsigned char>(wanted_[i]))
+            folded(static_cast<unsigned char>(wanted[i])))
             return false;
     }
     return true;
 }
 
-bool TextFinder::search(const char* bytes, std::size_t size) const {
-    const std::size_t m = wanted_.size();
+}  // namespace
+
+bool holds_ignoring_case(const char* bytes, std::size_t size, std::string_view wanted) {
+    const std::size_t m = wanted.size();
+    if (m == 0)
+        return true;
     if (size < m)
         return false;
     const std::size_t last_start = size - m;  // the last place a match can begin
-    const ByteTest first = test_for(static_cast<unsigned char>(wanted_.front()));
-    const ByteTest last = test_for(static_cast<unsigned char>(wanted_.back()));
+    const ByteTest first = test_for(folded(static_cast<unsigned char>(wanted.front())));
+    const ByteTest last = test_for(folded(static_cast<unsigned char>(wanted.back())));
     std::size_t at = 0;
 #if defined(__SSE2__)
     const __m128i first_mask = _mm_set1_epi8(static_cast<char>(first.mask));
@@ -82,7 +77,7 @@ bool TextFinder::search(const char* bytes, std::size_t size) const {
         unsigned candidates = static_cast<unsigned>(_mm_movemask_epi8(both));
         while (candidates != 0) {
             const unsigned k = static_cast<unsigned>(__builtin_ctz(candidates));
-            if (matches_at(bytes + at + k))
+            if (matches_folded(bytes + at + k, wanted))
                 return true;
             candidates &= candidates - 1;
         }
@@ -92,10 +87,23 @@ bool TextFinder::search(const char* bytes, std::size_t size) const {
         const auto start = static_cast<unsigned char>(bytes[at]);
         const auto end = static_cast<unsigned char>(bytes[at + m - 1]);
         if ((start | first.mask) == first.value && (end | last.mask) == last.value &&
-            matches_at(bytes + at))
+            matches_folded(bytes + at, wanted))
             return true;
     }
     return false;
+}
+
+TextFinder::TextFinder(std::string_view wanted) : wanted_(wanted) {
+    // Every text holds the empty string, as contains() says.
+    found_ = wanted_.empty();
+    never_ = std::any_of(wanted_.begin(), wanted_.end(),
+                         [](char c) { return is_lower(static_cast<unsigned char>(c)); });
+    tail_.reserve(wanted_.size());
+    edge_.reserve(2 * wanted_.size());
+}
+
+bool TextFinder::search(const char* bytes, std::size_t size) const {
+    return holds_ignoring_case(bytes, size, wanted_);
 }
 
 bool TextFinder::feed(std::string_view block) {

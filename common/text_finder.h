@@ -16,6 +16,10 @@
 
 namespace quelvan {
 
+// Whether the `size` bytes at `bytes` hold `wanted`, an ASCII letter in
+// either matching either case of it (the empty string is everywhere).
+bool holds_ignoring_case(const char* bytes, std::size_t size, std::string_view wanted);
+
 class TextFinder {
   public:
     // `wanted` is upper case, as every search string is: a letter in it
@@ -32,7 +36,6 @@ class TextFinder {
   private:
     // Whether the string lies wholly within `bytes`.
     bool search(const char* bytes, std::size_t size) const;
-    bool matches_at(const char* at) const;
 
     std::string wanted_;
     std::string tail_;    // the text's last bytes so far, fewer than wanted_

@@ -59,6 +59,26 @@ TEST(CrLfCopier, GivesTheBytesOfTheLineRuleWhereverThePiecesEnd) {
     }
 }
 
+// A CR LF text with one line end of another kind anywhere in it, or a
+// Ctrl-Z: the pieces of plain CR LF pairs go out whole, and the stray end
+// is still found wherever it stands among them.
+TEST(CrLfCopier, FindsOneStrayLineEndAnywhereInACrLfText) {
+    std::string text;
+    for (int line = 0; text.size() < 300; ++line)
+        text += "line " + std::to_string(line) + " of a text\r\n";
+    EXPECT_EQ(copied_in_pieces(text, kBlockSize), text);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        for (const char* stray : {"\r", "\n", "\x1a", "\r\r", "\n\n"}) {
+            const std::string changed = text.substr(0, at) + stray + text.substr(at);
+            for (std::size_t piece : {kBlockSize, std::size_t{70}, std::size_t{129}}) {
+                ASSERT_EQ(copied_in_pieces(changed, piece), by_lines(changed))
+                    << "stray " << static_cast<int>(stray[0]) << " at " << at
+                    << " in pieces of " << piece;
+            }
+        }
+    }
+}
+
 // A text copied into a reply is not split into lines, so its long lines
 // keep every byte: the longest-line cut is for the files read line by line.
 TEST(CrLfCopier, ALineLongerThanABlockIsCopiedWhole) {

@@ -111,5 +111,23 @@ TEST(Text, ContainsIgnoringCaseIsContainsOfTheUpperCaseForms) {
     }
 }
 
+// The same rule over texts long enough to be compared many bytes at a
+// time: the part at every place, in either case, and near misses whose
+// first and last bytes match but not the middle.
+TEST(Text, ContainsIgnoringCaseFindsThePartAnywhereInALongText) {
+    const std::string filler(70, '.');
+    const char* parts[] = {"QSO", "qso", "Q[O", "QsZ", "Q", "Qz", "QQQQ", "a`A"};
+    for (std::size_t at = 0; at <= filler.size(); ++at) {
+        for (const char* placed : {"QSO", "qsO", "Q{O", "QSq"}) {
+            const std::string text = filler.substr(0, at) + placed + filler.substr(at);
+            for (const char* part : parts) {
+                ASSERT_EQ(contains_ignoring_case(text, part),
+                          contains(upper(text), upper(part)))
+                    << placed << " at " << at << ", looking for " << part;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quelvan
