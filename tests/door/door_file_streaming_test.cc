@@ -12,6 +12,7 @@
 #include "common/posix_files.h"
 #include "door/door_slots.h"
 #include "fakes/memory_files.h"
+#include "fakes/unreadable_tail.h"
 #include "support/site_dir.h"
 
 namespace quelvan::door {
@@ -140,28 +141,12 @@ TEST(DoorFileStreaming, LongFileOnDiskIsHeldBounded) {
 TEST(DoorFileStreaming, ReadingStopsAtTheBatchSection) {
     // The batch section is never read: a tail that cannot be read after
     // the first label changes nothing.
-    class UnreadableTail : public InputFile {
-      public:
-        explicit UnreadableTail(std::string good) : good_(std::move(good)) {}
-        std::size_t read(char* buffer, std::size_t size) override {
-            if (at_ == good_.size())
-                throw ExecutionError(error::device_io_error);
-            const std::size_t n = std::min(size, good_.size() - at_);
-            good_.copy(buffer, n, at_);
-            at_ += n;
-            return n;
-        }
-
-      private:
-        std::string good_;
-        std::size_t at_ = 0;
-    };
     class Files : public FileSystemWrapper {
       public:
         explicit Files(fakes::MemoryFiles& inner)
             : FileSystemWrapper(inner), memory_(inner) {}
         std::unique_ptr<InputFile> open_input(const std::string& path) override {
-            return std::make_unique<UnreadableTail>(memory_.files.at(path));
+            return std::make_unique<fakes::UnreadableTail>(memory_.files.at(path));
         }
 
       private:

@@ -10,6 +10,7 @@
 #include "common/execution_error.h"
 #include "common/posix_files.h"
 #include "fakes/memory_files.h"
+#include "fakes/unreadable_tail.h"
 #include "formats/quelvan_config.h"
 #include "formats/vorlen_config.h"
 #include "support/site_dir.h"
@@ -43,24 +44,7 @@ Lines joined(Lines a, const Lines& b) {
     return a;
 }
 
-// Gives the bytes of `good` and then fails with a device error, as a file
-// whose tail cannot be read: a reader that reads past `good` fails.
-class UnreadableTail : public InputFile {
-  public:
-    explicit UnreadableTail(std::string good) : good_(std::move(good)) {}
-    std::size_t read(char* buffer, std::size_t size) override {
-        if (at_ == good_.size())
-            throw ExecutionError(error::device_io_error);
-        const std::size_t n = std::min(size, good_.size() - at_);
-        good_.copy(buffer, n, at_);
-        at_ += n;
-        return n;
-    }
-
-  private:
-    std::string good_;
-    std::size_t at_ = 0;
-};
+using fakes::UnreadableTail;
 
 // Memory files whose file `name` reads as its bytes followed by a part
 // that cannot be read.

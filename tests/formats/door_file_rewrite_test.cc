@@ -10,6 +10,7 @@
 
 #include "common/execution_error.h"
 #include "fakes/memory_files.h"
+#include "fakes/unreadable_tail.h"
 #include "formats/door_file.h"
 
 namespace quelvan::formats {
@@ -85,26 +86,11 @@ class FailingTail : public FileSystemWrapper {
     FailingTail(fakes::MemoryFiles& inner, std::size_t good)
         : FileSystemWrapper(inner), memory_(inner), good_(good) {}
     std::unique_ptr<InputFile> open_input(const std::string& path) override {
-        return std::make_unique<Input>(memory_.files.at(path).substr(0, good_));
+        return std::make_unique<fakes::UnreadableTail>(
+            memory_.files.at(path).substr(0, good_));
     }
 
   private:
-    class Input : public InputFile {
-      public:
-        explicit Input(std::string bytes) : bytes_(std::move(bytes)) {}
-        std::size_t read(char* buffer, std::size_t size) override {
-            if (at_ == bytes_.size())
-                throw ExecutionError(error::device_io_error);
-            const std::size_t n = std::min(size, bytes_.size() - at_);
-            bytes_.copy(buffer, n, at_);
-            at_ += n;
-            return n;
-        }
-
-      private:
-        std::string bytes_;
-        std::size_t at_ = 0;
-    };
     fakes::MemoryFiles& memory_;
     std::size_t good_;
 };
