@@ -32,12 +32,7 @@ const std::vector<formats::OfferedDatabase> table = {
 // records past them and the first other line there.
 constexpr std::size_t kMostHeld = 2 * max_records + 1;
 
-std::string crlf(const Lines& lines) {
-    std::string text;
-    for (const auto& line : lines)
-        text += line + "\r\n";
-    return text;
-}
+using test::crlf;
 
 Lines repeated(const std::string& stem, std::size_t count) {
     Lines lines;

@@ -21,12 +21,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string crlf(const Lines& lines) {
-    std::string text;
-    for (const auto& line : lines)
-        text += line + "\r\n";
-    return text;
-}
+using test::crlf;
 
 // `count` short lines that no reader takes for anything: database
 // sections of QUELVAN.CFG that are not the one asked for.

@@ -12,18 +12,14 @@
 #include "fakes/memory_files.h"
 #include "fakes/unreadable_tail.h"
 #include "formats/door_file.h"
+#include "support/site_dir.h"
 
 namespace quelvan::formats {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string crlf(const Lines& lines) {
-    std::string text;
-    for (const auto& line : lines)
-        text += line + "\r\n";
-    return text;
-}
+using test::crlf;
 
 Lines operator+(Lines a, const Lines& b) {
     a.insert(a.end(), b.begin(), b.end());

@@ -13,6 +13,7 @@
 
 #include "common/files.h"
 #include "common/posix_files.h"
+#include "page_text.h"
 #include "support/site_dir.h"
 #include "web/cgi.h"
 
@@ -123,20 +124,6 @@ class WebPages : public ::testing::Test {
 
     Response get(const std::string& path, const std::string& query = "") {
         return respond(CgiInput{"GET", query, path, "/cgi-bin/bbs"}, *files_, settings_);
-    }
-
-    // The file numbers of the table rows, in order.
-    static std::vector<int> numbers(const std::string& body) {
-        std::vector<int> found;
-        std::regex row("<tr><td class=\"n\">([0-9]+)</td>");
-        for (auto it = std::sregex_iterator(body.begin(), body.end(), row);
-             it != std::sregex_iterator(); ++it)
-            found.push_back(std::stoi((*it)[1]));
-        return found;
-    }
-
-    static bool has(const std::string& body, const std::string& part) {
-        return body.find(part) != std::string::npos;
     }
 
     TempDir site_;

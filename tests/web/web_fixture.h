@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "page_text.h"
 #include "support/site_dir.h"
 #include "support/web_server.h"
 
@@ -30,20 +31,6 @@ class DemoSiteServer : public ::testing::Test {
 
     test::HttpReply get(const std::string& target, const std::string& method = "GET") {
         return test::http_request(server_->port(), method, target);
-    }
-
-    // The file numbers of a page's table rows, in order.
-    static std::vector<int> numbers(const std::string& body) {
-        std::vector<int> found;
-        std::regex row("<tr><td class=\"n\">([0-9]+)</td>");
-        for (auto it = std::sregex_iterator(body.begin(), body.end(), row);
-             it != std::sregex_iterator(); ++it)
-            found.push_back(std::stoi((*it)[1]));
-        return found;
-    }
-
-    static bool has(const std::string& text, const std::string& part) {
-        return text.find(part) != std::string::npos;
     }
 
     test::TempDir site_, work_;
