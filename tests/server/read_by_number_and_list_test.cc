@@ -11,6 +11,12 @@
 namespace quelvan::test::requests {
 namespace {
 
+// The read-list entry of text `number` (1 to 999): "." and three digits.
+std::string tag_of(int number) {
+    std::string digits = std::to_string(number);
+    return "." + std::string(3 - digits.size(), '0') + digits;
+}
+
 // Words that are no positive numbers read nothing, TECH.000 and TECH.003
 // though there: the reply holds only the tail.
 class ReadOfNoPositiveNumber : public ::testing::TestWithParam<const char*> {};
@@ -100,11 +106,7 @@ TEST(ReadList, AllOfALongListStopsAtTheHundredth) {
     std::vector<std::string> list = {"USER1", "TECH"};
     std::string expected;
     for (int i = 1; i <= 120; ++i) {
-        std::string tag = "." +
-                          std::string(i < 10    ? "00"
-                                      : i < 100 ? "0"
-                                                : "") +
-                          std::to_string(i);
+        const std::string tag = tag_of(i);
         list.push_back(tag);
         if (i <= 100) {
             expected += missing_block("TECH" + tag, "TECH");
@@ -123,11 +125,7 @@ TEST(ReadList, NextOnAHundredEntriesKeepsNinetyNine) {
     std::vector<std::string> list = {"USER1", "TECH"};
     std::vector<std::string> rest = {"USER1", "TECH"};
     for (int i = 1; i <= 100; ++i) {
-        std::string tag = "." +
-                          std::string(i < 10    ? "00"
-                                      : i < 100 ? "0"
-                                                : "") +
-                          std::to_string(i);
+        const std::string tag = tag_of(i);
         list.push_back(tag);
         if (i > 1) {
             rest.push_back(tag);
@@ -150,7 +148,7 @@ TEST(ReadList, AllOfNinetyNineEntriesHasNoMaximumLine) {
     std::vector<std::string> list = {"USER1", "TECH"};
     std::string expected;
     for (int i = 1; i <= 99; ++i) {
-        std::string tag = "." + std::string(i < 10 ? "00" : "0") + std::to_string(i);
+        const std::string tag = tag_of(i);
         list.push_back(tag);
         expected += missing_block("TECH" + tag, "TECH");
     }
