@@ -17,6 +17,7 @@
 #include "common/execution_error.h"
 #include "common/fd_open.h"
 #include "common/fd_write.h"
+#include "common/temporary_names.h"
 #include "common/text.h"
 
 namespace quelvan {
@@ -574,7 +575,7 @@ class PosixFileSystem : public FileSystem {
     std::unique_ptr<OutputFile> open_replacement(const std::string& path,
                                                  const std::string& real, bool sync) {
         auto [dir, name] = split_path(real);
-        std::string temp = join(dir, "." + name + ".XXXXXX");
+        std::string temp = join(dir, temporary_template(name));
         int fd = ::mkstemp(temp.data());
         if (fd < 0)
             fail_open(real);

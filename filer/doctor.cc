@@ -14,6 +14,7 @@
 #include <set>
 
 #include "common/files.h"
+#include "common/temporary_names.h"
 #include "common/text.h"
 #include "filer/check.h"
 #include "filer/database.h"
@@ -65,18 +66,9 @@ std::vector<Entry> regular_files(const std::string& dir) {
     return entries;
 }
 
-// A temporary file of a safe rewrite: "." + name + "." + six characters.
+// A temporary file of a safe rewrite, left by a run that stopped.
 bool is_temporary(const std::string& name) {
-    if (name.size() < 9 || name[0] != '.')
-        return false;
-    std::size_t dot = name.rfind('.');
-    if (dot == 0 || name.size() - dot != 7)
-        return false;
-    for (std::size_t i = dot + 1; i < name.size(); ++i) {
-        if (!std::isalnum(static_cast<unsigned char>(name[i])))
-            return false;
-    }
-    return true;
+    return replaced_by_temporary(name).has_value();
 }
 
 // True when the name field runs into what follows it: a blank inside the

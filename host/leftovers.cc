@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/execution_error.h"
+#include "common/temporary_names.h"
 #include "common/text.h"
 #include "host/fd_io.h"
 
@@ -10,32 +11,24 @@ namespace quelvan::host {
 
 namespace {
 
-bool is_letter_or_digit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 bool all_letters_or_digits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), is_letter_or_digit);
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
 }
-
-// The length of the random part that the safe rewrite's mkstemp fills in.
-constexpr std::size_t random_part = 6;
 
 }  // namespace
 
 bool is_leftover_of(std::string_view name, const std::string& call) {
-    std::string head = "." + upper(call) + ".";
-    if (call.empty() || name.size() <= head.size() ||
-        upper(name.substr(0, head.size())) != head)
+    // A temporary file for CALL.EXT, the extension one to three letters or
+    // digits: the reply or a state file of this user.
+    auto target = replaced_by_temporary(name);
+    const std::string head = upper(call) + ".";
+    if (call.empty() || !target || target->size() <= head.size() ||
+        upper(target->substr(0, head.size())) != head)
         return false;
-    std::string_view rest = name.substr(head.size());
-    std::size_t dot = rest.find('.');
-    if (dot == std::string_view::npos || dot == 0 || dot > 3)
-        return false;
-    std::string_view extension = rest.substr(0, dot);
-    std::string_view random = rest.substr(dot + 1);
-    return all_letters_or_digits(extension) && random.size() == random_part &&
-           all_letters_or_digits(random);
+    std::string_view extension = target->substr(head.size());
+    return extension.size() <= 3 && all_letters_or_digits(extension);
 }
 
 void remove_leftovers(FileSystem& files, const std::string& prefix,
