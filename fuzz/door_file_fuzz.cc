@@ -15,8 +15,9 @@
 #include "common/request_line.h"
 #include "common/text.h"
 #include "door/door_slots.h"
-#include "formats/vorlen_config.h"
 #include "fakes/memory_files.h"
+#include "formats/door_file.h"
+#include "formats/vorlen_config.h"
 #include "fuzz/check.h"
 
 namespace {
@@ -26,7 +27,8 @@ using quelvan::formats::OfferedDatabase;
 
 bool is_live(std::string_view record, const std::vector<OfferedDatabase>& table) {
     for (const auto& database : table) {
-        if (quelvan::formats::database_name(database) == quelvan::db_key(record))
+        if (quelvan::formats::is_record_of(record,
+                                           quelvan::formats::database_name(database)))
             return true;
     }
     return false;
@@ -58,11 +60,24 @@ void check_exit(const DoorFile& door, const std::vector<OfferedDatabase>& table)
     FUZZ_CHECK(text.size() >= 5 && text.compare(text.size() - 5, 5, "@EXIT") == 0);
     DoorFile back = write_and_read(text, table);
     FUZZ_CHECK(back.open_door == "NONE");
+    // Every live record, and the stale ones of slots 2 to n + 1; while more
+    // than the slots can hold remain, the last stale record goes first.
     std::vector<std::string> kept;
+    std::vector<bool> live;
     for (std::size_t slot = 2; slot <= door.records.size() + 1; ++slot) {
         const std::string& record = door.slot(slot);
-        if (!record.empty() && (slot <= table.size() + 1 || is_live(record, table)))
+        if (!record.empty() && (slot <= table.size() + 1 || is_live(record, table))) {
             kept.push_back(record);
+            live.push_back(is_live(record, table));
+        }
+    }
+    for (std::size_t at = kept.size();
+         kept.size() > quelvan::door::max_records && at > 0;) {
+        --at;
+        if (!live[at]) {
+            kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(at));
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+        }
     }
     FUZZ_CHECK(records_of(back) == kept);
 }
@@ -80,7 +95,12 @@ void check_goto(const DoorFile& door, const std::vector<OfferedDatabase>& table,
     FUZZ_CHECK(back.open_door == name);
 
     std::vector<std::string> after = records_of(back);
-    FUZZ_CHECK(after.size() <= quelvan::door::max_records);
+    // More records than slots only when live records alone fill them: a
+    // live record is never dropped.
+    std::size_t live_after = 0;
+    for (const auto& record : after)
+        live_after += is_live(record, table) ? 1 : 0;
+    FUZZ_CHECK(after.size() <= quelvan::door::max_records || after.size() == live_after);
     // The reply shows the count of the last record of the database.
     const std::string* own = nullptr;
     for (const auto& record : after) {
