@@ -174,13 +174,13 @@ int handle_execution_error(std::string_view program, const ExecutionError& failu
     console.bell();
     std::string record = error_log_record(program, number, files.last_opened());
     try {
-        auto log = files.open_output("ERROR.LOG", WriteMode::Append);
+        auto log = files.open_output(kErrorLogFile, WriteMode::Append);
         log->write(record);
         log->close();
     } catch (const std::exception&) {
         // The run ends anyway; the sysop still has the console line.
-        console.line("*** " + std::string(program) +
-                     " *** ERROR.LOG could not be written");
+        console.line("*** " + std::string(program) + " *** " + kErrorLogFile +
+                     " could not be written");
     }
     return exit_status::execution_error;
 }

@@ -47,6 +47,11 @@ int error_number_for_errno(int errno_value);
 // The console line: "Execution Error # 62  Input past end of file".
 std::string console_error_line(int number);
 
+// The error log, in the current directory (the site directory). Its name
+// is kept here rather than with the site's other files in formats/, since
+// the handler below writes it and common/ cannot use formats/.
+inline constexpr const char* kErrorLogFile = "ERROR.LOG";
+
 // The ERROR.LOG record, each line ending CR LF. `program` is "Quelvan" or
 // "Vorlen".
 std::string error_log_record(std::string_view program, int number,

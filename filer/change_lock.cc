@@ -2,7 +2,8 @@
 
 #include "common/files.h"
 #include "filer/site_paths.h"
-#include "formats/site_config_edit.h"
+#include "formats/lock_files.h"
+#include "formats/quelvan_config.h"
 
 namespace quelvan::filer {
 
@@ -12,9 +13,9 @@ namespace {
 
 // The section of the target in QUELVAN.CFG as written, or null.
 std::optional<ServerSection> written_section(FileSystem& files, const Target& target) {
-    if (!files.exists("", kServerConfig))
+    if (!files.exists("", kQuelvanConfigFile))
         return std::nullopt;
-    ServerSettings settings = read_server_settings(files.read_lines(kServerConfig));
+    ServerSettings settings = read_server_settings(files.read_lines(kQuelvanConfigFile));
     const ServerSection* section = find_section(settings, target.db.name);
     if (!section)
         return std::nullopt;
@@ -34,13 +35,13 @@ std::string lock_for_change(FileSystem& files, const Target& target, double wait
     std::string shown_dir = section ? section->dir : target.db.dir;
     std::optional<std::string> dir = real_directory(target.db.dir);
     if (!dir) {
-        std::string where = std::string(kServerConfig) +
+        std::string where = std::string(kQuelvanConfigFile) +
                             (section ? " line " + std::to_string(section->line_no) : "");
         return "the directory " + shown_dir + " of " + target.db.name + " (" + where +
                ") does not exist; create it (mkdir -p " + plain_prefix(shown_dir) +
-               ") or correct " + kServerConfig;
+               ") or correct " + kQuelvanConfigFile;
     }
-    std::string bare = target.db.name + ".LCK";
+    std::string bare = database_lock_file_name(target.db.name);
     std::string path = (*dir == "." ? "" : *dir + "/") + bare;
     return lock.acquire(path, shown_dir + bare, wait_seconds);
 }

@@ -88,7 +88,7 @@ bool is_empty(FileSystem& files, const formats::Database& db, const IndexFiles& 
                 return false;
         }
     }
-    for (const auto& name : files.find(db.dir, db.name + ".???")) {
+    for (const auto& name : files.find(db.dir, db.data_pattern())) {
         if (formats::tag_number(name.substr(db.name.size())))
             return false;
     }

@@ -8,18 +8,20 @@
 #include "filer/lock.h"
 #include "filer/site_commands.h"
 #include "filer/site_paths.h"
+#include "formats/help_files.h"
 #include "formats/index_file.h"
 #include "formats/index_line.h"
+#include "formats/lock_files.h"
+#include "formats/newest_number.h"
 #include "formats/quelvan_config.h"
 #include "formats/site_config_edit.h"
+#include "formats/vorlen_config.h"
 
 namespace quelvan::filer {
 
 using namespace formats;
 
 namespace {
-
-constexpr const char* kConfigLock = "QUELVAN.CFG.LCK";
 
 bool printable_line(std::string_view text) {
     for (char c : text) {
@@ -106,7 +108,7 @@ int create_database(const Args& args, Env& env) {
     if (!problems.empty())
         return refuse_change(env, problems);
 
-    for (const char* config : {kServerConfig, kDoorConfig}) {
+    for (const char* config : {kQuelvanConfigFile, kVorlenConfigFile}) {
         if (!env.files.exists("", config))
             problems.push_back(std::string("no ") + config +
                                " here; run dbfile create in the site directory (dbfile "
@@ -117,20 +119,22 @@ int create_database(const Args& args, Env& env) {
 
     // One configuration change at a time on the site.
     FileLock config_lock;
-    std::string problem = config_lock.acquire(kConfigLock, kConfigLock, args.wait);
+    const std::string config_lock_file = config_lock_file_name();
+    std::string problem =
+        config_lock.acquire(config_lock_file, config_lock_file, args.wait);
     if (!problem.empty())
         return refuse_change(env, {problem});
 
-    std::string server_bytes = env.files.read_bytes(kServerConfig);
-    std::string door_bytes = env.files.read_bytes(kDoorConfig);
+    std::string server_bytes = env.files.read_bytes(kQuelvanConfigFile);
+    std::string door_bytes = env.files.read_bytes(kVorlenConfigFile);
     auto server_lines = FileSystem::split_lines(server_bytes);
     ServerSettings server = read_server_settings(server_lines);
     DoorSettings door = read_door_settings(FileSystem::split_lines(door_bytes));
     if (!server.complete)
-        problems.push_back(std::string(kServerConfig) +
+        problems.push_back(std::string(kQuelvanConfigFile) +
                            " ends before its five setting lines; run dbfile doctor");
     if (!door.complete)
-        problems.push_back(std::string(kDoorConfig) +
+        problems.push_back(std::string(kVorlenConfigFile) +
                            " ends before its two setting lines; run dbfile doctor");
     if (!problems.empty())
         return refuse_change(env, problems);
@@ -141,31 +145,31 @@ int create_database(const Args& args, Env& env) {
         found.found_section) {
         const ServerSection* section = find_section(server, name);
         problems.push_back(
-            name + " exists already: " + kServerConfig + " has its section" +
+            name + " exists already: " + kQuelvanConfigFile + " has its section" +
             (section ? " at line " + std::to_string(section->line_no) : "") +
             "; choose another name, or use dbfile add to file texts");
     }
     if (const DoorEntry* entry = find_entry(door, name))
-        problems.push_back(name + " exists already: " + kDoorConfig +
+        problems.push_back(name + " exists already: " + kVorlenConfigFile +
                            " offers it at line " + std::to_string(entry->line_no) +
                            "; choose another name");
-    if (door.entries.size() >= kMaxDoorDatabases)
-        problems.push_back(std::string(kDoorConfig) + " offers " +
+    if (door.entries.size() >= kMaxDatabases)
+        problems.push_back(std::string(kVorlenConfigFile) + " offers " +
                            std::to_string(door.entries.size()) +
                            " databases, as many as the door manager shows; remove one "
                            "first");
-    std::string newest = "LAST" + name;
+    std::string newest = newest_file_name(name);
     if (env.files.exists("", newest))
         problems.push_back(newest + " exists already, left from an earlier database " +
                            name + "; move it away first");
     if (!real_directory(server.text_dir))
         problems.push_back("the text directory " + server.text_dir + " (line 2 of " +
-                           kServerConfig + ") does not exist; create it (mkdir -p " +
+                           kQuelvanConfigFile + ") does not exist; create it (mkdir -p " +
                            server.text_dir + ")");
     std::optional<std::string> real_dir = real_directory(dir);
     if (real_dir) {
         formats::Database db{upper(plain_prefix(dir)), name};
-        if (!env.files.find(db.dir, name + ".???").empty() ||
+        if (!env.files.find(db.dir, db.data_pattern()).empty() ||
             !db.index_files(env.files).empty())
             problems.push_back(dir + " holds files of a database " + name +
                                " already; move them away or give another --dir");
@@ -179,8 +183,9 @@ int create_database(const Args& args, Env& env) {
         return refuse_change(env, {"cannot make the directory " + dir + ": " +
                                    error.message() + "; check that you may write there"});
     FileLock db_lock;
-    problem = db_lock.acquire(plain_prefix(dir) + name + ".LCK", dir + name + ".LCK",
-                              args.wait);
+    const std::string db_lock_file = database_lock_file_name(name);
+    problem =
+        db_lock.acquire(plain_prefix(dir) + db_lock_file, dir + db_lock_file, args.wait);
     if (!problem.empty())
         return refuse_change(env, {problem});
 
@@ -189,19 +194,20 @@ int create_database(const Args& args, Env& env) {
     // The first text gets 001: READ takes numbers from 1.
     write_file(env.files, newest, "0\r\n", WriteMode::Replace);
     std::string text_dir = server.text_dir;
-    for (const auto& [suffix, bytes] :
-         {std::pair<std::string, std::string>{".REP", server_help(name, description)},
-          {".TRL", "73 de " + server.site_name + "\r\n"}}) {
-        std::string path = text_dir + "KESO" + name + suffix;
-        if (env.files.exists(text_dir, "KESO" + name + suffix))
+    for (const auto& [bare, bytes] :
+         {std::pair<std::string, std::string>{database_help_file(name),
+                                              server_help(name, description)},
+          {database_trailer_file(name), "73 de " + server.site_name + "\r\n"}}) {
+        std::string path = text_dir + bare;
+        if (env.files.exists(text_dir, bare))
             env.console.text(cat("dbfile: ", path, " exists; kept as it is\n"));
         else
             write_file(env.files, path, bytes, WriteMode::Truncate);
     }
-    write_file(env.files, kServerConfig,
+    write_file(env.files, kQuelvanConfigFile,
                with_server_section(server_bytes, name, dir, capacity),
                WriteMode::Replace);
-    write_file(env.files, kDoorConfig,
+    write_file(env.files, kVorlenConfigFile,
                with_door_entry(door_bytes, name, description, "QUELVAN"),
                WriteMode::Replace);
     env.console.out(cat("dbfile: created ", name, " in ", dir, ", keeping ", capacity,

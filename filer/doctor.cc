@@ -20,8 +20,10 @@
 #include "filer/database.h"
 #include "filer/site_commands.h"
 #include "filer/site_paths.h"
+#include "formats/help_files.h"
 #include "formats/quelvan_config.h"
-#include "formats/site_config_edit.h"
+#include "formats/site_files.h"
+#include "formats/vorlen_config.h"
 
 namespace quelvan::filer {
 
@@ -125,7 +127,7 @@ void check_old_users(Report& report, const std::string& door_dir, long days, boo
                      time_t now) {
     std::map<std::string, std::vector<Entry>> users;
     auto collect = [&](const std::string& written,
-                       std::initializer_list<const char*> kinds) {
+                       const std::vector<std::string>& kinds) {
         std::optional<std::string> real = real_directory(written);
         if (!real)
             return;
@@ -134,7 +136,7 @@ void check_old_users(Report& report, const std::string& door_dir, long days, boo
             std::size_t dot = name.rfind('.');
             if (dot == std::string::npos || dot == 0)
                 continue;
-            for (const char* kind : kinds) {
+            for (const std::string& kind : kinds) {
                 if (name.compare(dot, std::string::npos, kind) == 0) {
                     entry.name = written + entry.name;
                     users[name.substr(0, dot)].push_back(entry);
@@ -142,8 +144,8 @@ void check_old_users(Report& report, const std::string& door_dir, long days, boo
             }
         }
     };
-    collect(door_dir, {".BAT"});
-    collect("", {".OUT", ".NXT", ".MOR"});
+    collect(door_dir, user_session_suffixes(SiteFolder::Door));
+    collect("", user_session_suffixes(SiteFolder::Site));
     for (auto& [user, entries] : users) {
         std::sort(entries.begin(), entries.end(),
                   [](const Entry& a, const Entry& b) { return a.name < b.name; });
@@ -174,7 +176,7 @@ void check_databases(Report& report, Env& env, const ServerSettings& server,
                      const DoorSettings& door, std::vector<std::string>& data_dirs) {
     for (const auto& section : server.sections) {
         if (name_runs_on(section.key))
-            report.fault(std::string(kServerConfig) + " line " +
+            report.fault(std::string(kQuelvanConfigFile) + " line " +
                          std::to_string(section.line_no) + ": the key \"" + section.key +
                          "\" runs into the directory; fill the name with blanks to four "
                          "columns (\"" +
@@ -184,7 +186,7 @@ void check_databases(Report& report, Env& env, const ServerSettings& server,
     }
     for (const auto& entry : door.entries) {
         std::string where =
-            std::string(kDoorConfig) + " line " + std::to_string(entry.line_no);
+            std::string(kVorlenConfigFile) + " line " + std::to_string(entry.line_no);
         if (name_runs_on(entry.name)) {
             report.fault(
                 where + ": the name \"" + entry.name +
@@ -204,7 +206,7 @@ void check_databases(Report& report, Env& env, const ServerSettings& server,
         formats::QuelvanConfig config;
         auto result = formats::parse_quelvan_config(server_lines, name, config);
         if (result != formats::QuelvanConfigResult::Loaded || !config.found_section) {
-            report.fault(where + " offers " + name + ", but " + kServerConfig +
+            report.fault(where + " offers " + name + ", but " + kQuelvanConfigFile +
                          " has no section for it" +
                          (result == formats::QuelvanConfigResult::EndMarkerFirst
                               ? " before its end marker"
@@ -230,9 +232,9 @@ void check_databases(Report& report, Env& env, const ServerSettings& server,
             continue;
         }
         check_file(
-            report, env.files, server.text_dir, "KESO" + name + ".REP",
+            report, env.files, server.text_dir, database_help_file(name),
             "HELP in " + name + " answers with it; write the help text of " + name);
-        check_file(report, env.files, server.text_dir, "KESO" + name + ".TRL",
+        check_file(report, env.files, server.text_dir, database_trailer_file(name),
                    "write the trailer text of " + name + " (a line ending every reply)");
         CheckResult checked = check_database(env.files, target);
         for (const auto& fault : checked.faults)
@@ -259,47 +261,48 @@ int doctor_site(const Args& args, Env& env) {
     }
     time_t now = std::time(nullptr);
 
-    bool have_server = env.files.exists("", kServerConfig);
-    bool have_door = env.files.exists("", kDoorConfig);
+    bool have_server = env.files.exists("", kQuelvanConfigFile);
+    bool have_door = env.files.exists("", kVorlenConfigFile);
     if (!have_server)
         report.fault(
-            std::string(kServerConfig) +
+            std::string(kQuelvanConfigFile) +
             " is missing; run dbfile doctor in the site directory, or make a site "
             "with dbfile init DIR");
     if (!have_door)
-        report.fault(std::string(kDoorConfig) +
+        report.fault(std::string(kVorlenConfigFile) +
                      " is missing; users get \"The sysop has not configured this "
                      "program\"; dbfile init DIR makes both files");
     if (!have_server || !have_door) {
         env.console.out(cat("dbfile doctor: ", report.faults, " faults found\n"));
         return exit_status::refused;
     }
-    auto server_lines = env.files.read_lines(kServerConfig);
+    auto server_lines = env.files.read_lines(kQuelvanConfigFile);
     ServerSettings server = read_server_settings(server_lines);
-    DoorSettings door = read_door_settings(env.files.read_lines(kDoorConfig));
+    DoorSettings door = read_door_settings(env.files.read_lines(kVorlenConfigFile));
     if (!server.complete)
-        report.fault(std::string(kServerConfig) +
+        report.fault(std::string(kQuelvanConfigFile) +
                      " has fewer than its five setting lines (site name, text directory, "
                      "door directory, search maximum, tail line); the server stops with "
                      "error 62");
     if (!door.complete)
-        report.fault(std::string(kDoorConfig) +
+        report.fault(std::string(kVorlenConfigFile) +
                      " has fewer than its two setting lines (BBS name, door directory); "
                      "the door manager stops with error 62");
     if (server.complete && door.complete) {
         if (upper(plain_prefix(server.door_dir)) != upper(plain_prefix(door.door_dir)))
-            report.fault("the door directories disagree: " + std::string(kServerConfig) +
-                         " line 3 says \"" + server.door_dir + "\", " + kDoorConfig +
-                         " line 2 says \"" + door.door_dir +
-                         "\"; make them the same, or the server never finds a user's "
-                         "door file");
+            report.fault(
+                "the door directories disagree: " + std::string(kQuelvanConfigFile) +
+                " line 3 says \"" + server.door_dir + "\", " + kVorlenConfigFile +
+                " line 2 says \"" + door.door_dir +
+                "\"; make them the same, or the server never finds a user's "
+                "door file");
         check_directory(report, "", "the site directory", true);
         check_directory(report, door.door_dir, "the door directory", true);
         check_directory(report, server.text_dir, "the text directory", false);
-        check_file(report, env.files, "", "VORLEN.TXT",
+        check_file(report, env.files, "", kClosedDoorText,
                    "a user whose door is closed gets no reply; write the text shown then "
                    "(dbfile init writes one)");
-        check_file(report, env.files, door.door_dir, "VORLEN.REP",
+        check_file(report, env.files, door.door_dir, kDoorHelpFile,
                    "DOOR HELP says the information file has not been provided; write the "
                    "door manager's help text");
         std::vector<std::string> data_dirs;

@@ -59,7 +59,7 @@ void leave_out_filed(FileSystem& files, const Target& target, ImportPlan& plan) 
         Fingerprint print;
     };
     std::vector<Filed> filed;
-    for (const auto& name : files.find(db.dir, db.name + ".???")) {
+    for (const auto& name : files.find(db.dir, db.data_pattern())) {
         std::string_view tag = std::string_view(name).substr(db.name.size());
         if (formats::tag_number(tag)) {
             Filed text{db.dir + name, std::string(tag.substr(1)), {}};

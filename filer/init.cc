@@ -8,6 +8,7 @@
 
 #include "common/files.h"
 #include "filer/site_commands.h"
+#include "formats/help_files.h"
 #include "formats/site_config_edit.h"
 
 namespace quelvan::filer {
@@ -80,13 +81,14 @@ int init_site(const Args& args, Env& env) {
                 env, {"cannot make the directory " + root + sub + ": " + error.message() +
                       "; check that you may write there"});
     }
-    write_file(env.files, root + kServerConfig, new_server_config(site));
-    write_file(env.files, root + kDoorConfig, new_door_config(site));
-    write_file(env.files, root + "VORLEN.TXT",
+    write_file(env.files, root + kQuelvanConfigFile, new_server_config(site));
+    write_file(env.files, root + kVorlenConfigFile, new_door_config(site));
+    write_file(env.files, root + kClosedDoorText,
                "No database door is open.\r\n"
                "Enter DOOR I to see the databases, or DOOR GOTO name to open one.\r\n");
-    write_file(env.files, root + kSiteDoorDir + "VORLEN.REP", door_help(site));
-    write_file(env.files, root + kSiteDoorDir + "VORLEN.TRL", "73 de " + site + "\r\n");
+    write_file(env.files, root + kSiteDoorDir + kDoorHelpFile, door_help(site));
+    write_file(env.files, root + kSiteDoorDir + kDoorTrailerFile,
+               "73 de " + site + "\r\n");
     env.console.out(
         cat("dbfile: made the site ", site, " in ", dir, "\n", "dbfile: next, in ", dir,
             ": dbfile create NAME --description TEXT, then dbfile add or import\n"));

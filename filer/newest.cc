@@ -36,7 +36,7 @@ namespace {
 
 // True when the database has a data file or a non-empty index line.
 bool holds_texts(FileSystem& files, const formats::Database& db) {
-    for (const auto& name : files.find(db.dir, db.name + ".???")) {
+    for (const auto& name : files.find(db.dir, db.data_pattern())) {
         if (db.data_number(name))
             return true;
     }

@@ -4,7 +4,9 @@
 
 #include "common/files.h"
 #include "common/input.h"
+#include "common/reply.h"
 #include "common/text.h"
+#include "formats/help_files.h"
 
 namespace quelvan::formats {
 
@@ -210,7 +212,9 @@ std::vector<std::string> door_section(std::string_view name, std::string_view la
 }
 
 std::string no_door_section_text() {
-    return ":" + std::string(kNoDoor) + "\r\n@COPY VORLEN.TXT %1.OUT > Text.txt\r\n@EXIT";
+    // %1, the first argument of the batch run, is the user's reply name.
+    return ":" + std::string(kNoDoor) + "\r\n@COPY " + kClosedDoorText + " " +
+           reply_file_name("%1") + " > " + kCopyMessageFile + "\r\n@EXIT";
 }
 
 }  // namespace quelvan::formats

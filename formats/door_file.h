@@ -34,6 +34,10 @@ inline constexpr std::size_t kLastFileColumn = 11;
 inline constexpr std::size_t kLastFileWidth = 14;
 inline constexpr std::size_t kSearchColumn = 25;
 
+// What the no-door section's COPY redirects its console message to, in
+// the site directory; nothing reads it.
+inline constexpr const char* kCopyMessageFile = "Text.txt";
+
 // Door name + ".BAT", and the same after the door directory.
 std::string door_file_name(std::string_view door);
 std::string door_file_path(std::string_view door_dir, std::string_view door);

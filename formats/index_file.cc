@@ -14,6 +14,10 @@ std::string Database::data_name(std::string_view tag) const {
     return name + std::string(tag);
 }
 
+std::string Database::data_pattern() const {
+    return name + ".???";
+}
+
 std::optional<int> Database::data_number(std::string_view bare) const {
     if (bare.size() != name.size() + 4 || bare.substr(0, name.size()) != name)
         return std::nullopt;

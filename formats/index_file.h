@@ -27,6 +27,8 @@ struct Database {
     std::string data_path(std::string_view tag) const;
     // name + tag, the bare name the exists test looks for.
     std::string data_name(std::string_view tag) const;
+    // The directory-search pattern of the data files: name + ".???".
+    std::string data_pattern() const;
     // The file number of a bare name as a directory search returns it: the
     // database's name and a well-formed tag ("TECH.042" gives 42); nothing
     // for any other name.

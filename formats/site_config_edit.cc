@@ -1,14 +1,11 @@
 #include "formats/site_config_edit.h"
 
 #include "common/text.h"
+#include "formats/door_file.h"
 
 namespace quelvan::formats {
 
 namespace {
-
-bool starts_with(std::string_view text, std::string_view start) {
-    return text.substr(0, start.size()) == start;
-}
 
 // A line of the file with where it starts, so that a new line can be put
 // in front of it without touching any other byte.
@@ -62,135 +59,14 @@ std::string insert_lines(std::string_view bytes, std::size_t at, std::size_t tex
     return std::string(bytes.substr(0, at)) + block + std::string(bytes.substr(at));
 }
 
-// Where the settings of QUELVAN.CFG end: the index after its fifth line
-// that is not empty; lines.size() + 1 when there are fewer.
-std::size_t after_settings(const std::vector<std::string_view>& lines, std::size_t count,
-                           std::vector<std::string>* values) {
-    std::size_t at = 0;
-    for (std::size_t taken = 0; taken < count; ++taken) {
-        while (at < lines.size() && lines[at].empty())
-            ++at;
-        if (at >= lines.size())
-            return lines.size() + 1;
-        if (values)
-            values->push_back(std::string(trim(lines[at])));
-        ++at;
-    }
-    return at;
-}
-
-std::vector<std::string_view> views(const std::vector<std::string>& lines) {
-    return {lines.begin(), lines.end()};
-}
-
-std::vector<std::string_view> views(const std::vector<RawLine>& lines) {
-    std::vector<std::string_view> texts;
-    for (const auto& line : lines)
-        texts.push_back(line.text);
-    return texts;
-}
-
-bool server_end_marker(std::string_view line) {
-    return starts_with(trim_left(line), "EOF");
-}
-
-bool door_end_marker(std::string_view line) {
-    return starts_with(upper(left(trim_right(line), 3)), "EOF");
+// Where a new database goes: in front of the line that the file's reader,
+// in the sysop tool's reading, took as the end marker (line numbers count
+// from 1); npos, the end of the text, when it met none.
+std::size_t start_of_line(const std::vector<RawLine>& lines, std::size_t line_no) {
+    return line_no == 0 ? std::string_view::npos : lines[line_no - 1].start;
 }
 
 }  // namespace
-
-std::string name_field(std::string_view name) {
-    return pad_right(upper(left(name, kNameField)), kNameField);
-}
-
-ServerSettings read_server_settings(const std::vector<std::string>& lines) {
-    ServerSettings settings;
-    settings.present = true;
-    std::vector<std::string> values;
-    std::size_t at = after_settings(views(lines), 5, &values);
-    if (at > lines.size() && values.size() < 5) {
-        values.resize(5);
-    } else {
-        settings.complete = true;
-    }
-    settings.site_name = values[0];
-    settings.text_dir = values[1];
-    settings.door_dir = values[2];
-    if (!settings.complete)
-        return settings;
-    while (at < lines.size()) {
-        std::string_view line = lines[at];
-        if (line.empty()) {
-            ++at;
-            continue;
-        }
-        if (server_end_marker(line)) {
-            settings.has_end_marker = true;
-            break;
-        }
-        ServerSection section;
-        section.key = pad_right(left(trim_left(line), kNameField), kNameField);
-        section.dir = std::string(trim_left(from_column(line, kNameField + 1)));
-        section.line_no = at + 1;
-        if (at + 1 < lines.size())
-            section.capacity = lines[at + 1];
-        settings.sections.push_back(section);
-        at += 2;
-    }
-    return settings;
-}
-
-DoorSettings read_door_settings(const std::vector<std::string>& lines) {
-    DoorSettings settings;
-    settings.present = true;
-    std::vector<std::string> values;
-    std::size_t at = after_settings(views(lines), 2, &values);
-    settings.complete = values.size() == 2;
-    values.resize(2);
-    settings.bbs_name = values[0];
-    settings.door_dir = values[1];
-    while (settings.complete && at < lines.size()) {
-        std::string_view line = lines[at];
-        if (line.empty()) {
-            ++at;
-            continue;
-        }
-        if (door_end_marker(line))
-            break;
-        DoorEntry entry;
-        std::string_view text = trim_left(line);
-        entry.text = upper(left(text, kNameField)) +
-                     std::string(from_column(text, kNameField + 1));
-        entry.name = pad_right(left(entry.text, kNameField), kNameField);
-        entry.line_no = at + 1;
-        if (at + 1 < lines.size()) {
-            entry.launch = upper(lines[at + 1]);
-            entry.has_launch = true;
-        }
-        settings.entries.push_back(entry);
-        at += 2;
-    }
-    return settings;
-}
-
-const ServerSection* find_section(const ServerSettings& settings, std::string_view name) {
-    std::string key = name_field(name);
-    for (const auto& section : settings.sections) {
-        if (section.key == key)
-            return &section;
-    }
-    return nullptr;
-}
-
-const DoorEntry* find_entry(const DoorSettings& settings, std::string_view name) {
-    std::string key = name_field(name);
-    for (const auto& entry : settings.entries) {
-        if (entry.name == key)
-            return &entry;
-    }
-    return nullptr;
-}
 
 std::string new_server_config(std::string_view site_name) {
     std::string name(site_name);
@@ -211,16 +87,14 @@ std::string with_server_section(std::string_view bytes, std::string_view name,
                                 std::string_view dir, std::string_view capacity) {
     std::size_t text_end = 0;
     std::vector<RawLine> lines = raw_lines(bytes, text_end);
-    std::size_t at = after_settings(views(lines), 5, nullptr);
-    std::size_t insert_at = std::string_view::npos;
-    for (; at < lines.size(); ++at) {
-        if (server_end_marker(lines[at].text)) {
-            insert_at = lines[at].start;
+    QuelvanConfig config;
+    QuelvanConfigReader reader(config);
+    for (const auto& line : lines) {
+        if (!reader.line(line.text))
             break;
-        }
     }
     return insert_lines(
-        bytes, insert_at, text_end,
+        bytes, start_of_line(lines, config.end_marker_line), text_end,
         {name_field(name) + " " + std::string(dir), std::string(capacity)});
 }
 
@@ -228,20 +102,13 @@ std::string with_door_entry(std::string_view bytes, std::string_view name,
                             std::string_view description, std::string_view launch) {
     std::size_t text_end = 0;
     std::vector<RawLine> lines = raw_lines(bytes, text_end);
-    std::size_t at = after_settings(views(lines), 2, nullptr);
-    std::size_t insert_at = std::string_view::npos;
-    while (at < lines.size()) {
-        if (lines[at].text.empty()) {
-            ++at;
-            continue;
-        }
-        if (door_end_marker(lines[at].text)) {
-            insert_at = lines[at].start;
+    VorlenConfigReader reader(VorlenReading::SysopTool);
+    for (const auto& line : lines) {
+        if (!reader.line(line.text))
             break;
-        }
-        at += 2;
     }
-    return insert_lines(bytes, insert_at, text_end,
+    return insert_lines(bytes, start_of_line(lines, reader.finish().end_marker_line),
+                        text_end,
                         {door_database_line(name, description), std::string(launch)});
 }
 
@@ -263,15 +130,16 @@ std::string database_name_problem(std::string_view given) {
                    "one to four letters or digits";
     }
     if (given.size() > kNameField)
-        return quoted + " is " + std::to_string(given.size()) +
-               " characters long; QUELVAN.CFG, VORLEN.CFG and the door file know a "
-               "database by its first four characters only, so use at most four";
+        return quoted + " is " + std::to_string(given.size()) + " characters long; " +
+               kQuelvanConfigFile + ", " + kVorlenConfigFile +
+               " and the door file know a database by its first four characters only, "
+               "so use at most four";
     std::string name = upper(given);
-    if (name.compare(0, 3, "EOF") == 0)
+    if (is_server_end_marker(name) || is_door_end_marker(name))
         return quoted +
                " begins with EOF, which both configuration files read as their end "
                "marker; choose another name";
-    if (name == "NONE")
+    if (name == kNoDoor)
         return quoted +
                " is the word the door file uses for \"no database open\"; choose "
                "another name";

@@ -1,8 +1,9 @@
-// The two configuration files of a site as the sysop tool (dbfile init,
-// create and doctor) reads and writes them: QUELVAN.CFG (the server's
-// settings and database sections) and VORLEN.CFG (the door manager's
-// settings and database table), as written, with line numbers, so that a
-// new database can be added keeping every other byte.
+// The two configuration files of a site as the sysop tool (dbfile init
+// and create) writes them: QUELVAN.CFG (the server's settings and database
+// sections) and VORLEN.CFG (the door manager's settings and database
+// table), new, or with a database added keeping every other byte. Where a
+// new database goes is found by each file's one reader (quelvan_config.h,
+// vorlen_config.h), in the sysop tool's reading.
 #pragma once
 
 #include <cstddef>
@@ -10,73 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/config_lines.h"
+#include "formats/quelvan_config.h"
+#include "formats/vorlen_config.h"
+
 namespace quelvan {
 class FileSystem;
 }
 
 namespace quelvan::formats {
-
-constexpr const char* kServerConfig = "QUELVAN.CFG";
-constexpr const char* kDoorConfig = "VORLEN.CFG";
-
-// Both files name a database by exactly four characters: a shorter name is
-// filled with blanks to four, and the rest of the line starts after them.
-constexpr std::size_t kNameField = 4;
-// The door manager's table holds at most this many databases.
-constexpr std::size_t kMaxDoorDatabases = 25;
-// INFO shows the descriptions under a heading whose "Description" starts
-// in this column.
-constexpr std::size_t kDescriptionColumn = 34;
-// A database line of VORLEN.CFG stays on one line of an 80-column screen.
-constexpr std::size_t kMaxDatabaseLine = 79;
-
-// A database section of QUELVAN.CFG: its key line and the capacity line
-// after it. Line numbers count from 1 in the file as written.
-struct ServerSection {
-    std::string key;          // the first four characters, blank-filled
-    std::string dir;          // from column 5 as written, leading blanks removed
-    std::string capacity;     // the next line as written
-    std::size_t line_no = 0;  // of the key line
-};
-
-struct ServerSettings {
-    bool present = false;
-    bool complete = false;                // the five setting lines are there
-    std::string site_name;                // line 1 as written, trimmed
-    std::string text_dir;                 // line 2 as written, trimmed
-    std::string door_dir;                 // line 3 as written, trimmed
-    std::vector<ServerSection> sections;  // before the end marker, in order
-    bool has_end_marker = false;
-};
-
-struct DoorEntry {
-    std::string name;         // the first four characters, upper case, blank-filled
-    std::string text;         // the database line as INFO shows it
-    std::string launch;       // the next line, upper case
-    bool has_launch = false;  // the file does not end after the database line
-    std::size_t line_no = 0;  // of the database line
-};
-
-struct DoorSettings {
-    bool present = false;
-    bool complete = false;  // BBS name and door directory are there
-    std::string bbs_name;   // as written, trimmed
-    std::string door_dir;   // as written, trimmed
-    std::vector<DoorEntry> entries;
-};
-
-// Reads the files as the programs read them, from their lines. The
-// sections of QUELVAN.CFG are taken as pairs of a key line and a capacity
-// line, the way the sysop tool writes them.
-ServerSettings read_server_settings(const std::vector<std::string>& lines);
-DoorSettings read_door_settings(const std::vector<std::string>& lines);
-
-// The name as both files hold it: upper case, filled with blanks to four.
-std::string name_field(std::string_view name);
-
-// The section of `name` (upper case, four characters at most), or null.
-const ServerSection* find_section(const ServerSettings& settings, std::string_view name);
-const DoorEntry* find_entry(const DoorSettings& settings, std::string_view name);
 
 // The files of a new site.
 std::string new_server_config(std::string_view site_name);

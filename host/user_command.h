@@ -10,6 +10,7 @@
 
 #include "common/files.h"
 #include "common/input.h"
+#include "formats/door_file.h"
 #include "host/door_run.h"
 #include "host/user.h"
 
@@ -27,12 +28,12 @@ struct Answer {
     // directory (see run_user_command), or nullptr when the user gets
     // bbshost's own `lines` instead.
     std::unique_ptr<InputFile> reply;
-    std::vector<std::string> lines;  // bbshost's own lines, without line ends
-    std::string command;             // the command as the log names it
-    std::string reply_name;          // the reply file's name, for the log
-    std::string database = "NONE";   // the open database after the command
-    int status = 0;                  // the status of the program run, or of bbshost
-    bool stopped = false;            // a stop signal ended the run
+    std::vector<std::string> lines;          // bbshost's own lines, without line ends
+    std::string command;                     // the command as the log names it
+    std::string reply_name;                  // the reply file's name, for the log
+    std::string database{formats::kNoDoor};  // the open database after the command
+    int status = 0;        // the status of the program run, or of bbshost
+    bool stopped = false;  // a stop signal ended the run
 };
 
 // Makes the site directory the working directory, where the programs
@@ -48,7 +49,7 @@ std::optional<std::string> site_door_directory(FileSystem& files);
 // user has no door file.
 std::optional<std::string> door_file_of(FileSystem& files, const std::string& call);
 
-// The database that the user's door file has open now, or "NONE".
+// The database that the user's door file has open now, or kNoDoor.
 std::string current_database(FileSystem& files, const std::string& call);
 
 // Runs one DOOR or door-file command of `call` in the working directory

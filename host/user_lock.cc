@@ -8,12 +8,13 @@
 #include <cstring>
 
 #include "common/fd_open.h"
+#include "formats/lock_files.h"
 #include "host/host_error.h"
 
 namespace quelvan::host {
 
 std::string lock_file_name(const std::string& call) {
-    return call + ".LCK";
+    return formats::user_lock_file_name(call);
 }
 
 UserLock::UserLock(const std::string& call) {

@@ -140,7 +140,7 @@ bool dispatch(const Site& site, Env& env, ReplyWriter& reply, StatusWord& word) 
 
 void status_reply(const Site& site, ReplyWriter& reply, StatusWord word) {
     reply.start_new();
-    bool no_door = site.database() == "NONE";
+    bool no_door = site.database() == formats::kNoDoor;
     if (word == StatusWord::NM) {
         reply.line("No more found");
     } else if (word == StatusWord::NG) {

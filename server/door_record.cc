@@ -7,7 +7,7 @@ namespace quelvan::server {
 std::optional<std::string> mine_search_string(const Request& request) {
     if (request.command != "MINE" || request.args[0].empty())
         return std::nullopt;
-    if (request.args[0] == "NONE")
+    if (request.args[0] == kClearSearchWord)
         return std::string();
     return join_words(request.args.data(), 6);
 }

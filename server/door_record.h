@@ -4,12 +4,18 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/files.h"
 #include "common/request_line.h"
 #include "formats/door_file.h"
 
 namespace quelvan::server {
+
+// MINE's first word that empties the saved search string. The same word
+// as the door file's no-door label and QUELVAN.CFG's no-tail setting, but
+// a rule of its own: MINE compares it as typed, in upper case.
+inline constexpr std::string_view kClearSearchWord = "NONE";
 
 // The new saved search string when the request is MINE with words: the
 // words 1 to 6 joined by single blanks, or "" for MINE NONE.

@@ -1,5 +1,7 @@
 #include "server/help.h"
 
+#include "formats/help_files.h"
+
 namespace quelvan::server {
 
 const char* const kBanner =
@@ -7,7 +9,7 @@ const char* const kBanner =
 
 void help_routine(const Site& site, Env& env, ReplyWriter& reply) {
     reply.open_append();
-    std::string name = "KESO" + site.database() + ".REP";
+    std::string name = formats::database_help_file(site.database());
     if (auto in = env.files.open_existing(site.text_dir, name)) {
         copy_text_lines(*in, reply);
         reply.line("");

@@ -16,7 +16,7 @@
 namespace quelvan::server {
 
 struct Site {
-    Request request;  // database becomes "NONE" when the door file is missing
+    Request request;  // database becomes kNoDoor when the door file is missing
 
     // File names in the current directory.
     std::string reply_file;          // reply base + ".OUT"
@@ -28,7 +28,7 @@ struct Site {
     std::string text_dir;    // line 2, prefix
     std::string door_dir;    // line 3, prefix
     float search_max = 5;    // line 4, at least 5
-    std::string tail_line;   // line 5 ("" for NONE)
+    std::string tail_line;   // line 5 ("" for kNoTailLine)
     std::string db_dir;      // the database's key line from column 5
     float top_block = 0;     // from the capacity line
     std::string reply_tail;  // trailer text + CR LF + database + " " + line 5

@@ -2,6 +2,7 @@
 
 #include "common/reply.h"
 #include "common/text.h"
+#include "formats/help_files.h"
 #include "formats/listing_state.h"
 #include "formats/quelvan_config.h"
 #include "formats/read_state.h"
@@ -101,13 +102,13 @@ StartOutcome start_up(const Request& request, Env& env, Site& site) {
         return StartOutcome::EndMarkerFirst;
     }
 
-    std::string trailer =
-        files.read_or_create(site.text_dir + "KESO" + site.database() + ".TRL");
+    std::string trailer = files.read_or_create(
+        site.text_dir + formats::database_trailer_file(site.database()));
     site.reply_tail =
         reply_tail(trailer, site.database(), site.tail_line, config.has_tail);
 
     if (!files.exists(site.door_dir, formats::door_file_name(site.door()))) {
-        site.request.database = "NONE";
+        site.request.database = std::string(formats::kNoDoor);
         return StartOutcome::NoDoor;
     }
     formats::RecordValues door =
