@@ -49,8 +49,8 @@ std::string dir_problem(const std::string& dir) {
     if (dir.empty())
         return "--dir is empty; give the directory of the database, such as db/wx/";
     if (!printable_line(dir) || dir.find(' ') != std::string::npos)
-        return "--dir " + dir +
-               " holds a blank or a control character; QUELVAN.CFG cannot hold it";
+        return "--dir " + dir + " holds a blank or a control character; " +
+               kQuelvanConfigFile + " cannot hold it";
     if (dir.find('\\') != std::string::npos)
         return "--dir " + dir + ": write the directory with \"/\"";
     return "";

@@ -59,7 +59,7 @@ void check_exit(const DoorFile& door, const std::vector<OfferedDatabase>& table)
     std::string text = quelvan::door::closed_door_text(door, table).text;
     FUZZ_CHECK(text.size() >= 5 && text.compare(text.size() - 5, 5, "@EXIT") == 0);
     DoorFile back = write_and_read(text, table);
-    FUZZ_CHECK(back.open_door == "NONE");
+    FUZZ_CHECK(back.open_door == quelvan::formats::kNoDoor);
     // Every live record, and the stale ones of slots 2 to n + 1; while more
     // than the slots can hold remain, the last stale record goes first.
     std::vector<std::string> kept;

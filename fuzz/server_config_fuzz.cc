@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                !has_lower(config.door_dir));
     FUZZ_CHECK(quelvan::trim(config.site_name).size() == config.site_name.size());
     FUZZ_CHECK(quelvan::trim(config.tail_line).size() == config.tail_line.size());
-    FUZZ_CHECK(quelvan::upper(config.tail_line) != "NONE");
+    FUZZ_CHECK(quelvan::upper(config.tail_line) != quelvan::formats::kNoTailLine);
 
     // The trailer rule on the same bytes: no final line end survives, and
     // every line end inside is CR LF.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/execution_error.h"
+#include "config_test_lines.h"
 #include "formats/quelvan_config.h"
 #include "formats/site_config_edit.h"
 #include "formats/vorlen_config.h"
@@ -16,21 +17,17 @@
 namespace quelvan::formats {
 namespace {
 
-using Lines = std::vector<std::string>;
+using test_lines::databases;
+using test_lines::joined;
+using test_lines::Lines;
 
 const Lines kServerHead = {"", "Test BBS ", "", " text/", "doors/", "20", "NONE"};
-
-Lines with_head(const Lines& head, const Lines& body) {
-    Lines lines = head;
-    lines.insert(lines.end(), body.begin(), body.end());
-    return lines;
-}
 
 // ---------------------------------------------------------------------------
 // QUELVAN.CFG
 
 TEST(QuelvanConfigReadings, BothReadingsReportTheSettingLinesAsWritten) {
-    const Lines lines = with_head(kServerHead, {"TECH db/", "500", "EOF"});
+    const Lines lines = joined(kServerHead, {"TECH db/", "500", "EOF"});
     QuelvanConfig server;
     ASSERT_EQ(parse_quelvan_config(lines, "TECH", server), QuelvanConfigResult::Loaded);
     QuelvanConfig tool;
@@ -106,7 +103,7 @@ const SectionCase kSectionCases[] = {
 TEST(QuelvanConfigReadings, SectionsAsTheToolAndTheServerTakeThem) {
     for (const auto& c : kSectionCases) {
         SCOPED_TRACE(c.what);
-        const Lines lines = with_head(kServerHead, c.body);
+        const Lines lines = joined(kServerHead, c.body);
         const ServerSettings settings = read_server_settings(lines);
         EXPECT_TRUE(settings.complete);
         ASSERT_EQ(settings.sections.size(), c.sections.size());
@@ -146,17 +143,8 @@ TEST(QuelvanConfigReadings, AShortHeadFailsTheServerButNotTheTool) {
 // ---------------------------------------------------------------------------
 // VORLEN.CFG
 
-Lines databases(std::size_t count) {
-    Lines lines;
-    for (std::size_t i = 0; i < count; ++i) {
-        lines.push_back("D" + std::to_string(i) + "   Database " + std::to_string(i));
-        lines.push_back("quelvan");
-    }
-    return lines;
-}
-
 TEST(VorlenConfigReadings, TheToolListsEveryEntryTheDoorManagerOffersOnlyItsTable) {
-    const Lines lines = with_head({"", "BBS", "doors/"}, databases(30));
+    const Lines lines = joined({"", "BBS", "doors/"}, databases(30));
     const VorlenConfig table = parse_vorlen_config(lines);
     EXPECT_EQ(table.databases.size(), kMaxDatabases);
     EXPECT_TRUE(table.table_full);

@@ -9,6 +9,7 @@
 
 #include "common/execution_error.h"
 #include "common/posix_files.h"
+#include "config_test_lines.h"
 #include "fakes/memory_files.h"
 #include "fakes/unreadable_tail.h"
 #include "formats/quelvan_config.h"
@@ -19,7 +20,9 @@
 namespace quelvan::formats {
 namespace {
 
-using Lines = std::vector<std::string>;
+using test_lines::databases;
+using test_lines::joined;
+using test_lines::Lines;
 
 using test::crlf;
 
@@ -32,11 +35,6 @@ Lines other_sections(std::size_t count) {
         lines.push_back("500");
     }
     return lines;
-}
-
-Lines joined(Lines a, const Lines& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 using fakes::UnreadableTail;
@@ -223,15 +221,6 @@ TEST(QuelvanConfigStreaming, MissingFile) {
 
 // ---------------------------------------------------------------------------
 // VORLEN.CFG
-
-Lines databases(std::size_t count) {
-    Lines lines;
-    for (std::size_t i = 0; i < count; ++i) {
-        lines.push_back("D" + std::to_string(i) + "  Database " + std::to_string(i));
-        lines.push_back("quelvan");
-    }
-    return lines;
-}
 
 VorlenConfig vorlen_from(FileSystem& files) {
     auto config = read_vorlen_config(files);
