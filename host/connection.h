@@ -19,11 +19,15 @@
 
 namespace quelvan::host {
 
+// How long a user may stay silent, or leave output untaken, before the
+// session ends, unless the sysop gives --idle: ten minutes, in seconds.
+constexpr double kDefaultIdleLimit = 600;
+
 struct ConnectionSettings {
     std::string eol = "\r\n";  // line end of everything sent
     bool telnet = true;        // speak telnet (off: bytes as they come)
     std::string charset;       // the site's code page, "" for bytes as stored
-    double idle_limit = 600;   // seconds without progress either way
+    double idle_limit = kDefaultIdleLimit;  // seconds without progress either way
 };
 
 enum class Wait { Line, Idle, Closed, Stopped };

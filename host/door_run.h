@@ -17,10 +17,14 @@ namespace quelvan::host {
 // and the programs change them.
 using FileSystemMaker = std::function<std::unique_ptr<FileSystem>()>;
 
+// How long a door run, and so each command of a user, may take at most
+// unless the sysop gives --time-limit: a minute, in seconds.
+constexpr double kDefaultTimeLimit = 60;
+
 struct DoorRunSettings {
     FileSystemMaker files;                  // for COPY and the door file
     std::vector<std::string> program_dirs;  // see program_directories
-    double time_limit = 60;                 // seconds, for the whole run
+    double time_limit = kDefaultTimeLimit;  // seconds, for the whole run
     ChildOutput output;  // the programs' output; also the console of COPY
 };
 

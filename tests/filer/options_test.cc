@@ -73,13 +73,13 @@ TEST(Options, HelpAndVersionAlone) {
 }
 
 TEST(Options, TheWaitIsReadAsSecondsFrom0To3600) {
-    EXPECT_EQ(parse_options({"check", "TECH"}).wait, 10);
+    EXPECT_EQ(parse_options({"check", "TECH"}).args.wait, 10);
     const std::pair<const char*, double> taken[] = {
         {"0", 0}, {"3600", 3600}, {"2.5", 2.5}, {"1e3", 1000}, {" 5", 5}};
     for (const auto& [given, seconds] : taken) {
         Options options = parse_options({"check", "TECH", "--wait", given});
         EXPECT_EQ(options.error, "") << given;
-        EXPECT_EQ(options.wait, seconds) << given;
+        EXPECT_EQ(options.args.wait, seconds) << given;
     }
     for (const char* refused : {"", "-1", "3600.5", "5s", "nan", "inf", "x"}) {
         EXPECT_EQ(parse_options({"add", "TECH", std::string("--wait=") + refused}).error,
