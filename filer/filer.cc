@@ -3,6 +3,7 @@
 #include "common/execution_error.h"
 #include "common/exit_status.h"
 #include "common/files.h"
+#include "common/version.h"
 #include "filer/change_lock.h"
 #include "filer/check.h"
 #include "filer/database.h"
@@ -18,7 +19,8 @@ namespace quelvan::filer {
 
 namespace {
 
-constexpr const char* kVersion = "dbfile 2.13, the database filer of quelvan";
+constexpr const char* kVersion =
+    "dbfile " QUELVAN_VERSION ", the database filer of quelvan";
 
 // The line after a failure part way through add or import.
 std::string filed_before_line(const std::string& database) {
