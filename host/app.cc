@@ -92,12 +92,13 @@ int run_mode(const std::vector<std::string>& args, const HostEnv& env) {
 int run_bbshost(const std::vector<std::string>& args, const HostEnv& env) {
     try {
         return run_mode(args, env);
-    } catch (const HostError& error) {
-        log_line(error.what());
-        return error.status();
     } catch (const ExecutionError& error) {
+        // A file of bbshost's own failed: its number is the message.
         log_line(std::string(error_message(error.number())));
         return exit_status::host_failure;
+    } catch (const Error& error) {
+        log_line(error.what());
+        return error.status();
     } catch (const std::exception& error) {
         log_line(error.what());
         return exit_status::host_failure;

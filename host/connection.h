@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/error.h"
+#include "common/exit_status.h"
 #include "host/charset.h"
 #include "host/line_input.h"
 #include "host/telnet.h"
@@ -35,9 +37,13 @@ enum class Wait { Line, Idle, Closed, Stopped };
 // Why the user can no longer be reached.
 enum class Lost { Disconnected, Stuck, Stopped };
 
-// Thrown by send() when the user cannot be reached.
-struct UserGone {
-    Lost why = Lost::Disconnected;
+// Thrown by send() when the user cannot be reached; the session ends on
+// it as on any ordinary end.
+class UserGone : public Error {
+  public:
+    explicit UserGone(Lost why)
+        : Error("the user can no longer be reached", exit_status::ok), why(why) {}
+    Lost why;
 };
 
 class Connection {

@@ -37,13 +37,16 @@ struct DoorRunResult {
 // Carries out `steps` in the working directory, one after the other, all
 // of them within the time limit; a run past it is ended where it stands.
 // A failed COPY makes the status 1 (unless a later program sets it).
-// Throws HostError with status 127 for a program that is not found.
+// Throws HostError with status 127 for a program that is not found (the
+// message names its line), and as run_child does for one that cannot be
+// started.
 DoorRunResult run_steps(const std::vector<Step>& steps, const DoorRunSettings& settings);
 
 // Reads the door file at `path` (found without regard to case), works out
 // its steps for `args` (%1 to %9) and carries them out. Throws HostError
-// for a door file that cannot be read or that holds a line outside the
-// door-file subset; the message names the file and the line.
+// for a door file that cannot be read, that holds a line outside the
+// door-file subset, or whose steps run_steps cannot carry out; the
+// message names the file, and the line where a line is at fault.
 DoorRunResult run_door_file(const std::string& path, const std::vector<std::string>& args,
                             const DoorRunSettings& settings);
 

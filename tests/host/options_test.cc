@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/exit_status.h"
+#include "host/connection.h"
 #include "host/host_error.h"
 
 namespace quelvan::host {
@@ -193,6 +196,34 @@ TEST(Invocation, TheUsageText) {
         "ax25d is the user's connection. Programs named in door files, and vorlen, are "
         "looked for in\n"
         "bbshost's own directory, then along PATH.\n");
+}
+
+// bbshost's own errors share the programs' base: its main takes them in
+// one catch, each with its status.
+TEST(Invocation, HostErrorsAreErrorsOfThePrograms) {
+    struct Case {
+        std::function<void()> raise;
+        const char* what;
+        int status;
+    };
+    const Case cases[] = {
+        {[] { parse_invocation({"frobnicate"}); },
+         "unknown mode \"frobnicate\"; bbshost --help shows the usage",
+         exit_status::host_failure},
+        {[] { throw HostError("program X not found", exit_status::not_found); },
+         "program X not found", exit_status::not_found},
+        {[] { throw UserGone(Lost::Stuck); }, "the user can no longer be reached",
+         exit_status::ok},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.raise();
+            ADD_FAILURE() << "nothing thrown for " << c.what;
+        } catch (const Error& error) {
+            EXPECT_STREQ(error.what(), c.what);
+            EXPECT_EQ(error.status(), c.status) << c.what;
+        }
+    }
 }
 
 }  // namespace
