@@ -1,5 +1,7 @@
 #include "filer/options.h"
 
+#include <utility>
+
 namespace quelvan::filer {
 
 namespace {
@@ -28,101 +30,55 @@ Flag wait_flag() {
                                     seconds(kLongestLockWait) + ", not");
 }
 
+// A command that takes exactly `words` words; `wrong_words` says so.
+command_line::Subcommand command(std::vector<std::string> names, Action action,
+                                 const Grammar* grammar, std::vector<Flag> flags,
+                                 std::size_t words, const std::string& wrong_words) {
+    return {std::move(names),
+            static_cast<int>(action),
+            grammar,
+            std::move(flags),
+            words,
+            words,
+            wrong_words,
+            wrong_words};
+}
+
 const command_line::Tool& dbfile_command_line() {
     using command_line::switch_flag;
     using command_line::text;
+    // --help and --version stand alone: with anything after them they are
+    // no command at all.
+    const std::string alone = "unknown command \"{command}\"";
+    const std::string one_database = "{command} needs exactly one database name";
     static const command_line::Tool tool{
         "no command given",
         "unknown command \"{command}\"",
         {
-            {{"--help", "-h"},
-             static_cast<int>(Action::Help),
-             nullptr,
-             {},
-             0,
-             0,
-             "",
-             "unknown command \"{command}\""},
-            {{"--version"},
-             static_cast<int>(Action::Version),
-             nullptr,
-             {},
-             0,
-             0,
-             "",
-             "unknown command \"{command}\""},
-            {{"add"},
-             static_cast<int>(Action::Add),
-             &kFilingGrammar,
-             {text("--from"), text("--subject"), wait_flag()},
-             1,
-             1,
-             "{command} needs exactly one database name",
-             "{command} needs exactly one database name"},
-            {{"import"},
-             static_cast<int>(Action::Import),
-             &kFilingGrammar,
-             {text("--from"), text("--subject"), wait_flag()},
-             2,
-             2,
-             "import needs a database and a directory",
-             "import needs a database and a directory"},
-            {{"check"},
-             static_cast<int>(Action::Check),
-             &kFilingGrammar,
-             {text("--from"), text("--subject"), wait_flag()},
-             1,
-             1,
-             "{command} needs exactly one database name",
-             "{command} needs exactly one database name"},
-            {{"init"},
-             static_cast<int>(Action::Init),
-             &kSiteGrammar,
-             {text("--name")},
-             1,
-             1,
-             "{command} takes a directory",
-             "{command} takes a directory"},
-            {{"create"},
-             static_cast<int>(Action::Create),
-             &kSiteGrammar,
-             {text("--description"), text("--dir"), text("--capacity"), wait_flag()},
-             1,
-             1,
-             "{command} takes a database name",
-             "{command} takes a database name"},
-            {{"remove"},
-             static_cast<int>(Action::Remove),
-             &kSiteGrammar,
-             {wait_flag()},
-             2,
-             2,
-             "{command} takes a database name and a text number",
-             "{command} takes a database name and a text number"},
-            {{"replace"},
-             static_cast<int>(Action::Replace),
-             &kSiteGrammar,
-             {text("--from"), text("--subject"), wait_flag()},
-             3,
-             3,
-             "{command} takes a database name, a text number and a file",
-             "{command} takes a database name, a text number and a file"},
-            {{"list"},
-             static_cast<int>(Action::List),
-             &kSiteGrammar,
-             {},
-             1,
-             1,
-             "{command} takes a database name",
-             "{command} takes a database name"},
-            {{"doctor"},
-             static_cast<int>(Action::Doctor),
-             &kSiteGrammar,
-             {text("--days"), switch_flag("--fix")},
-             0,
-             0,
-             "{command} takes no words",
-             "{command} takes no words"},
+            command({"--help", "-h"}, Action::Help, nullptr, {}, 0, alone),
+            command({"--version"}, Action::Version, nullptr, {}, 0, alone),
+            command({"add"}, Action::Add, &kFilingGrammar,
+                    {text("--from"), text("--subject"), wait_flag()}, 1, one_database),
+            command({"import"}, Action::Import, &kFilingGrammar,
+                    {text("--from"), text("--subject"), wait_flag()}, 2,
+                    "import needs a database and a directory"),
+            command({"check"}, Action::Check, &kFilingGrammar,
+                    {text("--from"), text("--subject"), wait_flag()}, 1, one_database),
+            command({"init"}, Action::Init, &kSiteGrammar, {text("--name")}, 1,
+                    "init takes a directory"),
+            command(
+                {"create"}, Action::Create, &kSiteGrammar,
+                {text("--description"), text("--dir"), text("--capacity"), wait_flag()},
+                1, "create takes a database name"),
+            command({"remove"}, Action::Remove, &kSiteGrammar, {wait_flag()}, 2,
+                    "remove takes a database name and a text number"),
+            command({"replace"}, Action::Replace, &kSiteGrammar,
+                    {text("--from"), text("--subject"), wait_flag()}, 3,
+                    "replace takes a database name, a text number and a file"),
+            command({"list"}, Action::List, &kSiteGrammar, {}, 1,
+                    "list takes a database name"),
+            command({"doctor"}, Action::Doctor, &kSiteGrammar,
+                    {text("--days"), switch_flag("--fix")}, 0, "doctor takes no words"),
         }};
     return tool;
 }
