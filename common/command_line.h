@@ -88,7 +88,9 @@ struct Tool {
 
 // What a command line says.
 struct Parsed {
-    const Subcommand* command = nullptr;  // nullptr when `error` is set early
+    // Points into the table, which must outlive it; nullptr when `error` was
+    // set before a subcommand was found.
+    const Subcommand* command = nullptr;
     std::vector<std::string> words;
     std::map<std::string, std::string> values;  // "--name" -> the last value given
     std::set<std::string> switches;             // "--fix"

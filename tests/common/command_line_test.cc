@@ -17,28 +17,31 @@ bool is_yes(const std::string& value) {
 const Grammar kMixed{true, false, "{command}: what is {arg} ({flag})?", false, ""};
 const Grammar kFirst{false, true, "{command} has no {flag}", true, "{flag} stands alone"};
 
-Tool tool() {
-    return {"say something",
-            "no {command} here",
-            {{{"mix", "m"},
-              1,
-              &kMixed,
-              {text("--name"), switch_flag("--loud"),
-               number("--count", {1, false, 5}, "counts from 1 to 5, not"),
-               text("--ok", is_yes, "says yes, not")},
-              1,
-              2,
-              "{command} wants a word",
-              "{command} has {word} too many"},
-             {{"first"},
-              2,
-              &kFirst,
-              {switch_flag("--loud"), number("--gap", {0, true, 9}, "is above 0, not")},
-              0,
-              kAnyNumber,
-              "",
-              ""},
-             {{"plain"}, 3, nullptr, {}, 0, 1, "", "plain takes one {word}"}}};
+// A table lives as long as what is parsed by it points into it.
+const Tool& tool() {
+    static const Tool table{
+        "say something",
+        "no {command} here",
+        {{{"mix", "m"},
+          1,
+          &kMixed,
+          {text("--name"), switch_flag("--loud"),
+           number("--count", {1, false, 5}, "counts from 1 to 5, not"),
+           text("--ok", is_yes, "says yes, not")},
+          1,
+          2,
+          "{command} wants a word",
+          "{command} has {word} too many"},
+         {{"first"},
+          2,
+          &kFirst,
+          {switch_flag("--loud"), number("--gap", {0, true, 9}, "is above 0, not")},
+          0,
+          kAnyNumber,
+          "",
+          ""},
+         {{"plain"}, 3, nullptr, {}, 0, 1, "", "plain takes one {word}"}}};
+    return table;
 }
 
 TEST(CommandLine, MistakesAreNamedInTheToolsOwnWords) {
