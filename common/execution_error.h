@@ -2,10 +2,10 @@
 // handler that logs a failure to ERROR.LOG and ends the run.
 #pragma once
 
-#include <exception>
 #include <string>
 #include <string_view>
 
+#include "common/error.h"
 #include "common/exit_status.h"
 
 namespace quelvan {
@@ -28,11 +28,13 @@ constexpr int path_file_access_error = 75;
 constexpr int path_not_found = 76;
 }  // namespace error
 
-class ExecutionError : public std::exception {
+// A failure of the file layer or the like, by its error number; what()
+// is only "execution error": error_message(number()) is the text.
+class ExecutionError : public Error {
   public:
-    explicit ExecutionError(int number) : number_(number) {}
+    explicit ExecutionError(int number)
+        : Error("execution error", exit_status::execution_error), number_(number) {}
     int number() const { return number_; }
-    const char* what() const noexcept override { return "execution error"; }
 
   private:
     int number_;

@@ -3,10 +3,13 @@
 
 #include <string_view>
 
+#include "common/version.h"
+
 namespace quelvan::door {
 
 inline constexpr std::string_view banner =
-    "Vorlen V2.13G, Real time server, the door manager for packet-radio BBS text "
+    "Vorlen V" QUELVAN_VERSION
+    "G, Real time server, the door manager for packet-radio BBS text "
     "databases";
 
 }  // namespace quelvan::door

@@ -3,6 +3,7 @@
 #include "common/execution_error.h"
 #include "common/exit_status.h"
 #include "common/files.h"
+#include "common/version.h"
 #include "filer/change_lock.h"
 #include "filer/check.h"
 #include "filer/database.h"
@@ -18,20 +19,20 @@ namespace quelvan::filer {
 
 namespace {
 
-constexpr const char* kVersion = "dbfile 2.13, the database filer of quelvan";
+constexpr const char* kVersion =
+    "dbfile " QUELVAN_VERSION ", the database filer of quelvan";
 
-int refuse(Env& env, const std::vector<std::string>& problems) {
-    for (const auto& problem : problems)
-        env.console.line("dbfile: " + problem);
-    env.console.line("dbfile: nothing was changed");
-    return exit_status::refused;
+// The line after a failure part way through add or import.
+std::string filed_before_line(const std::string& database) {
+    return "dbfile: what was filed before stays filed; dbfile check " + database +
+           " shows the state of the database";
 }
 
 int add_text(const Options& options, Env& env) {
     Target target;
     std::string problem = open_database(env.files, options.database, target);
     if (!problem.empty())
-        return refuse(env, {problem});
+        return refuse_change(env, {problem});
 
     std::vector<std::string> problems;
     for (auto found :
@@ -40,7 +41,7 @@ int add_text(const Options& options, Env& env) {
             problems.push_back(found);
     }
     if (!problems.empty())
-        return refuse(env, problems);
+        return refuse_change(env, problems);
 
     if (env.console.input_is_terminal())
         env.console.line("dbfile: type the text, then Ctrl-D on a line of its own");
@@ -51,7 +52,7 @@ int add_text(const Options& options, Env& env) {
     ConsoleInput input(env.console);
     FileLock lock;
     Newest newest;
-    problem = lock_for_change(env.files, target, options.wait, lock);
+    problem = lock_for_change(env.files, target, options.args.wait, lock);
     if (problem.empty()) {
         newest = read_newest(env.files, target);
         problem = numbering_problem(env.files, target, newest);
@@ -59,8 +60,8 @@ int add_text(const Options& options, Env& env) {
     if (!problem.empty()) {
         std::string text_fault = copy_text(input, nullptr).problem();
         if (!text_fault.empty())
-            return refuse(env, {"the text cannot be filed: " + text_fault});
-        return refuse(env, {problem});
+            return refuse_change(env, {"the text cannot be filed: " + text_fault});
+        return refuse_change(env, {problem});
     }
 
     Text text{filed_call(options.from), filed_subject(options.subject),
@@ -70,7 +71,7 @@ int add_text(const Options& options, Env& env) {
               }};
     Filing filing = file_texts(env.files, target, newest, {text});
     if (!filing.problem.empty())
-        return refuse(env, {filing.problem});
+        return refuse_change(env, {filing.problem});
     env.console.out(number_digits(filing.numbers[0]) + "\n");
     return exit_status::ok;
 }
@@ -79,27 +80,27 @@ int import_texts(const Options& options, Env& env) {
     Target target;
     std::string problem = open_database(env.files, options.database, target);
     if (!problem.empty())
-        return refuse(env, {problem});
+        return refuse_change(env, {problem});
     problem = call_sign_problem(options.from);
     if (problem.empty() && options.has_subject)
         problem = subject_problem(options.subject);
     if (!problem.empty())
-        return refuse(env, {problem});
+        return refuse_change(env, {problem});
 
     std::string subject = filed_subject(options.subject);
     ImportPlan plan = plan_import(options.dir, filed_call(options.from),
                                   options.has_subject ? &subject : nullptr);
     if (!plan.problems.empty())
-        return refuse(env, plan.problems);
+        return refuse_change(env, plan.problems);
     if (plan.sources.empty()) {
         for (const auto& note : plan.notes)
             env.console.text(cat("dbfile: ", note, "\n"));
-        return refuse(env, {options.dir + " holds no files to import"});
+        return refuse_change(env, {options.dir + " holds no files to import"});
     }
     FileLock lock;
-    problem = lock_for_change(env.files, target, options.wait, lock);
+    problem = lock_for_change(env.files, target, options.args.wait, lock);
     if (!problem.empty())
-        return refuse(env, {problem});
+        return refuse_change(env, {problem});
     leave_out_filed(env.files, target, plan);
     for (const auto& note : plan.notes)
         env.console.text(cat("dbfile: ", note, "\n"));
@@ -110,15 +111,16 @@ int import_texts(const Options& options, Env& env) {
     }
     std::size_t ring = static_cast<std::size_t>(target.last_in_ring) + 1;
     if (plan.sources.size() > ring)
-        return refuse(env, {options.dir + " holds " +
-                            std::to_string(plan.sources.size()) + " texts, but " +
-                            target.db.name + " keeps only " + std::to_string(ring) +
-                            "; the first would be replaced by the last in the same run"});
+        return refuse_change(
+            env,
+            {options.dir + " holds " + std::to_string(plan.sources.size()) +
+             " texts, but " + target.db.name + " keeps only " + std::to_string(ring) +
+             "; the first would be replaced by the last in the same run"});
 
     Newest newest = read_newest(env.files, target);
     problem = numbering_problem(env.files, target, newest);
     if (!problem.empty())
-        return refuse(env, {problem});
+        return refuse_change(env, {problem});
 
     std::vector<Text> texts;
     for (const auto& source : plan.sources)
@@ -136,14 +138,13 @@ int import_texts(const Options& options, Env& env) {
         filing = file_texts(env.files, target, newest, texts);
     }
     if (filing.numbers.empty() && !filing.problem.empty())
-        return refuse(env, {filing.problem});
+        return refuse_change(env, {filing.problem});
     for (std::size_t i = 0; i < filing.numbers.size(); ++i)
         env.console.out(number_digits(filing.numbers[i]) + " " + plan.sources[i].name +
                         "\n");
     if (!filing.problem.empty()) {
         env.console.line("dbfile: " + filing.problem);
-        env.console.line("dbfile: what was filed before stays filed; dbfile check " +
-                         options.database + " shows the state of the database");
+        env.console.line(filed_before_line(options.database));
         return exit_status::refused;
     }
     return exit_status::ok;
@@ -173,8 +174,6 @@ int check_command(const Options& options, Env& env) {
 }  // namespace
 
 int run_filer(const std::vector<std::string>& args, Env& env) {
-    if (!args.empty() && is_site_command(args[0]))
-        return run_site_command(args, env);
     Options options = parse_options(args);
     if (!options.error.empty()) {
         env.console.line("dbfile: " + options.error);
@@ -195,16 +194,42 @@ int run_filer(const std::vector<std::string>& args, Env& env) {
                 return import_texts(options, env);
             case Action::Check:
                 return check_command(options, env);
+            case Action::Init:
+                return init_site(options.args, env);
+            case Action::Create:
+                return create_database(options.args, env);
+            case Action::Remove:
+                return remove_text(options.args, env);
+            case Action::Replace:
+                return replace_text(options.args, env);
+            case Action::List:
+                return list_texts(options.args, env);
+            case Action::Doctor:
+                return doctor_site(options.args, env);
         }
     } catch (const ExecutionError& failure) {
-        std::string message = "dbfile: " + std::string(error_message(failure.number())) +
-                              " (error " + std::to_string(failure.number()) + ")";
+        // What failed, where, and what the sysop does about it.
+        std::string message = cat("dbfile: ", error_message(failure.number()), " (error ",
+                                  failure.number(), ")");
         if (!env.files.last_opened().empty())
             message += " at " + env.files.last_opened();
-        env.console.line(message);
-        if (options.action == Action::Add || options.action == Action::Import)
-            env.console.line("dbfile: what was filed before stays filed; dbfile check " +
-                             options.database + " shows the state of the database");
+        switch (options.action) {
+            case Action::Add:
+            case Action::Import:
+                env.console.line(message);
+                env.console.line(filed_before_line(options.database));
+                break;
+            case Action::Check:
+                env.console.line(message);
+                break;
+            default:
+                env.console.line(
+                    message + "; " + args[0] +
+                    " stopped there: correct the cause (a missing folder, "
+                    "the rights of the user running dbfile, a full disk) and "
+                    "run dbfile doctor");
+                break;
+        }
         return exit_status::refused;
     }
     return exit_status::refused;

@@ -7,6 +7,7 @@
 #include "common/clock.h"
 #include "common/console.h"
 #include "common/env.h"
+#include "common/error.h"
 #include "common/exit_status.h"
 #include "common/posix_files.h"
 #include "filer/filer.h"
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
         const int status = quelvan::filer::run_filer({argv + 1, argv + argc}, env);
         std::fflush(stdout);
         return status;
+    } catch (const quelvan::Error& failure) {
+        std::fflush(stdout);
+        console.line(std::string("dbfile: ") + failure.what());
+        return failure.status();
     } catch (const std::exception& failure) {
         std::fflush(stdout);
         console.line(std::string("dbfile: ") + failure.what());

@@ -1,21 +1,45 @@
-// The command line of dbfile: what to do, to which database, with what.
+// The command line of dbfile: which command, on what, with what. Every
+// command is read by one table (common/command_line.h); the commands that
+// file texts (add, import, check) also get their flags as named fields.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
+#include "filer/lock.h"
+
 namespace quelvan::filer {
 
-enum class Action { Add, Import, Check, Help, Version };
+enum class Action {
+    Help,
+    Version,
+    Add,
+    Import,
+    Check,
+    Init,
+    Create,
+    Remove,
+    Replace,
+    List,
+    Doctor
+};
+
+// The arguments of one command: its words, the value of each flag, and
+// the wait for another run's lock (--wait).
+struct Args : command_line::Parsed {
+    double wait = kDefaultLockWait;
+};
 
 struct Options {
     Action action = Action::Help;
+    Args args;  // the command's words and flags as given
+    // add, import, check:
     std::string database;  // as given; upper-cased when the database is opened
     std::string from;      // --from
     std::string subject;   // --subject
     bool has_subject = false;
-    std::string dir;   // import: the directory of texts
-    double wait = 10;  // --wait: seconds to wait for another run's lock
+    std::string dir;  // import: the directory of texts
     // Why the command line cannot be used; empty when it can.
     std::string error;
 };
@@ -24,10 +48,7 @@ struct Options {
 // the next argument or after "=" (--from=N0CALL).
 Options parse_options(const std::vector<std::string>& args);
 
-// Reads the value of --wait into `seconds`; returns why it cannot, or "".
-std::string wait_problem(const std::string& value, double& seconds);
-
-// The short usage text printed by --help and after a usage error.
-const char* usage();
+// The usage text printed by --help and after a usage error.
+const std::string& usage();
 
 }  // namespace quelvan::filer

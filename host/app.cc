@@ -10,6 +10,7 @@
 #include "common/execution_error.h"
 #include "common/exit_status.h"
 #include "common/fd_open.h"
+#include "common/version.h"
 #include "host/fd_io.h"
 #include "host/host_error.h"
 #include "host/options.h"
@@ -65,10 +66,10 @@ int run_mode(const std::vector<std::string>& args, const HostEnv& env) {
             write_all(env.out_fd, usage_text());
             return exit_status::ok;
         case Mode::Version:
-            write_all(
-                env.out_fd,
-                "bbshost 2.13, the host side of the quelvan and vorlen text-database "
-                "service\n");
+            write_all(env.out_fd,
+                      "bbshost " QUELVAN_VERSION
+                      ", the host side of the quelvan and vorlen text-database "
+                      "service\n");
             return exit_status::ok;
         case Mode::RunDoor:
             return run_door_mode(invocation.run_door, env, dirs);
@@ -91,12 +92,13 @@ int run_mode(const std::vector<std::string>& args, const HostEnv& env) {
 int run_bbshost(const std::vector<std::string>& args, const HostEnv& env) {
     try {
         return run_mode(args, env);
-    } catch (const HostError& error) {
-        log_line(error.what());
-        return error.status();
     } catch (const ExecutionError& error) {
+        // A file of bbshost's own failed: its number is the message.
         log_line(std::string(error_message(error.number())));
         return exit_status::host_failure;
+    } catch (const Error& error) {
+        log_line(error.what());
+        return error.status();
     } catch (const std::exception& error) {
         log_line(error.what());
         return exit_status::host_failure;

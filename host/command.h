@@ -21,7 +21,8 @@ struct CommandOptions {
 // Runs the command as a session would and writes the reply to `out_fd`
 // (no prompt). BYE, B and QUIT do nothing here. Returns the status of the
 // program run (0 for every ordinary end). Throws HostError for a bad
-// callsign, site or command line.
+// callsign, site or command line, and for a reply that cannot be written
+// to `out_fd`.
 int run_command(const CommandOptions& options, int out_fd);
 
 }  // namespace quelvan::host

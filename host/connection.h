@@ -13,17 +13,23 @@
 #include <string_view>
 #include <vector>
 
+#include "common/error.h"
+#include "common/exit_status.h"
 #include "host/charset.h"
 #include "host/line_input.h"
 #include "host/telnet.h"
 
 namespace quelvan::host {
 
+// How long a user may stay silent, or leave output untaken, before the
+// session ends, unless the sysop gives --idle: ten minutes, in seconds.
+constexpr double kDefaultIdleLimit = 600;
+
 struct ConnectionSettings {
     std::string eol = "\r\n";  // line end of everything sent
     bool telnet = true;        // speak telnet (off: bytes as they come)
     std::string charset;       // the site's code page, "" for bytes as stored
-    double idle_limit = 600;   // seconds without progress either way
+    double idle_limit = kDefaultIdleLimit;  // seconds without progress either way
 };
 
 enum class Wait { Line, Idle, Closed, Stopped };
@@ -31,9 +37,13 @@ enum class Wait { Line, Idle, Closed, Stopped };
 // Why the user can no longer be reached.
 enum class Lost { Disconnected, Stuck, Stopped };
 
-// Thrown by send() when the user cannot be reached.
-struct UserGone {
-    Lost why = Lost::Disconnected;
+// Thrown by send() when the user cannot be reached; the session ends on
+// it as on any ordinary end.
+class UserGone : public Error {
+  public:
+    explicit UserGone(Lost why)
+        : Error("the user can no longer be reached", exit_status::ok), why(why) {}
+    Lost why;
 };
 
 class Connection {

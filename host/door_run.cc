@@ -117,14 +117,10 @@ DoorRunResult run_door_file(const std::string& path, const std::vector<std::stri
         throw HostError("cannot read door file " + path + ": " +
                         std::string(error_message(failure.number())));
     }
-    std::vector<Step> steps;
+    // A line refused by the plan or a program the run cannot find: each
+    // names its line, and the door file is put before it here.
     try {
-        steps = plan_door(lines, args);
-    } catch (const HostError& refused) {
-        throw HostError("door file " + path + ", " + refused.what(), refused.status());
-    }
-    try {
-        return run_steps(steps, settings);
+        return run_steps(plan_door(lines, args), settings);
     } catch (const HostError& failed) {
         throw HostError("door file " + path + ", " + failed.what(), failed.status());
     }

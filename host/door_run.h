@@ -17,10 +17,14 @@ namespace quelvan::host {
 // and the programs change them.
 using FileSystemMaker = std::function<std::unique_ptr<FileSystem>()>;
 
+// How long a door run, and so each command of a user, may take at most
+// unless the sysop gives --time-limit: a minute, in seconds.
+constexpr double kDefaultTimeLimit = 60;
+
 struct DoorRunSettings {
     FileSystemMaker files;                  // for COPY and the door file
     std::vector<std::string> program_dirs;  // see program_directories
-    double time_limit = 60;                 // seconds, for the whole run
+    double time_limit = kDefaultTimeLimit;  // seconds, for the whole run
     ChildOutput output;  // the programs' output; also the console of COPY
 };
 
@@ -33,13 +37,16 @@ struct DoorRunResult {
 // Carries out `steps` in the working directory, one after the other, all
 // of them within the time limit; a run past it is ended where it stands.
 // A failed COPY makes the status 1 (unless a later program sets it).
-// Throws HostError with status 127 for a program that is not found.
+// Throws HostError with status 127 for a program that is not found (the
+// message names its line), and as run_child does for one that cannot be
+// started.
 DoorRunResult run_steps(const std::vector<Step>& steps, const DoorRunSettings& settings);
 
 // Reads the door file at `path` (found without regard to case), works out
 // its steps for `args` (%1 to %9) and carries them out. Throws HostError
-// for a door file that cannot be read or that holds a line outside the
-// door-file subset; the message names the file and the line.
+// for a door file that cannot be read, that holds a line outside the
+// door-file subset, or whose steps run_steps cannot carry out; the
+// message names the file, and the line where a line is at fault.
 DoorRunResult run_door_file(const std::string& path, const std::vector<std::string>& args,
                             const DoorRunSettings& settings);
 

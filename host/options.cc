@@ -1,9 +1,6 @@
 #include "host/options.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-
+#include "common/command_line.h"
 #include "host/charset.h"
 #include "host/host_error.h"
 
@@ -11,156 +8,131 @@ namespace quelvan::host {
 
 namespace {
 
-// The default limits.
-constexpr double default_idle_limit = 600;  // ten minutes
-constexpr double default_time_limit = 60;
+using command_line::Flag;
 
-double seconds(const std::string& option, const std::string& text) {
-    char* end = nullptr;
-    double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0 ||
-        value > 1e7) {
-        throw HostError(option + " needs a number of seconds above 0, not \"" + text +
-                        "\"");
-    }
-    return value;
+// The longest limit in seconds that --idle and --time-limit take.
+constexpr double kLongestLimit = 1e7;
+
+bool is_line_end(const std::string& text) {
+    return text == "crlf" || text == "cr" || text == "lf";
 }
 
 std::string line_end(const std::string& text) {
-    if (text == "crlf")
-        return "\r\n";
     if (text == "cr")
         return "\r";
     if (text == "lf")
         return "\n";
-    throw HostError("--eol takes crlf, cr or lf, not \"" + text + "\"");
+    return "\r\n";
 }
 
-// Reads options of the form --name VALUE or --name=VALUE from `args`
-// starting at `at`, stopping at the first argument that is no option (or
-// after "--"). The names in `flags` take no value. `take` is called with
-// each name and value ("" for a flag).
-template <typename Take>
-std::size_t read_options(const std::vector<std::string>& args, std::size_t at,
-                         const std::string& mode, const std::vector<std::string>& flags,
-                         Take take) {
-    while (at < args.size()) {
-        const std::string& arg = args[at];
-        if (arg == "--")
-            return at + 1;
-        if (arg.size() < 3 || arg.compare(0, 2, "--") != 0)
-            return at;
-        std::string name = arg, value;
-        std::size_t equals = arg.find('=');
-        if (std::find(flags.begin(), flags.end(), arg) != flags.end()) {
-            ++at;
-        } else if (std::find(flags.begin(), flags.end(), arg.substr(0, equals)) !=
-                   flags.end()) {
-            throw HostError(arg.substr(0, equals) + " takes no value");
-        } else if (equals != std::string::npos) {
-            name = arg.substr(0, equals);
-            value = arg.substr(equals + 1);
-            ++at;
-        } else {
-            if (at + 1 >= args.size())
-                throw HostError(name + " needs a value");
-            value = args[at + 1];
-            at += 2;
-        }
-        if (!take(name, value))
-            throw HostError(mode + " has no option " + name);
-    }
-    return at;
+Flag seconds(const char* name) {
+    return command_line::number(name, {0, true, kLongestLimit},
+                                "needs a number of seconds above 0, not");
 }
 
-RunDoorOptions parse_run_door(const std::vector<std::string>& args) {
+// Options stand before the words; an unknown one is named after its value
+// is read.
+const command_line::Grammar kGrammar{false, true, "{command} has no option {flag}", true,
+                                     "{flag} takes no value"};
+
+const command_line::Tool& bbshost_command_line() {
+    using command_line::kAnyNumber;
+    using command_line::switch_flag;
+    using command_line::text;
+    static const command_line::Tool tool{
+        "no mode given; bbshost --help shows the usage",
+        "unknown mode \"{command}\"; bbshost --help shows the usage",
+        {
+            {{"--help", "-h", "help"},
+             static_cast<int>(Mode::Help),
+             nullptr,
+             {},
+             0,
+             0,
+             "",
+             "--help takes nothing after it"},
+            {{"--version"},
+             static_cast<int>(Mode::Version),
+             nullptr,
+             {},
+             0,
+             0,
+             "",
+             "--version takes nothing after it"},
+            {{"run-door"},
+             static_cast<int>(Mode::RunDoor),
+             &kGrammar,
+             {text("--site"), seconds("--time-limit")},
+             1,
+             1 + max_batch_args,
+             "run-door needs a door file",
+             "a door file takes at most " + std::to_string(max_batch_args) +
+                 " arguments (%1 to %" + std::to_string(max_batch_args) + ")"},
+            {{"session"},
+             static_cast<int>(Mode::Session),
+             &kGrammar,
+             {switch_flag("--raw"), switch_flag("--ask-call"),
+              text("--charset", known_charset, "takes CP437 or LATIN1, not"),
+              text("--site"), text("--call"), seconds("--idle"), seconds("--time-limit"),
+              text("--eol", is_line_end, "takes crlf, cr or lf, not"), text("--log")},
+             0,
+             0,
+             "",
+             "session takes no argument \"{word}\""},
+            // The words are checked after --site and --call.
+            {{"command"},
+             static_cast<int>(Mode::Command),
+             &kGrammar,
+             {text("--site"), text("--call"), seconds("--time-limit"),
+              text("--eol", is_line_end, "takes crlf, cr or lf, not"), text("--log")},
+             0,
+             kAnyNumber,
+             "",
+             ""},
+        }};
+    return tool;
+}
+
+RunDoorOptions run_door_options(const command_line::Parsed& parsed) {
     RunDoorOptions options;
-    options.time_limit = default_time_limit;
-    std::size_t at = read_options(args, 1, "run-door", {}, [&](auto& name, auto& value) {
-        if (name == "--site") {
-            options.site = value;
-        } else if (name == "--time-limit") {
-            options.time_limit = seconds(name, value);
-        } else {
-            return false;
-        }
-        return true;
-    });
-    if (at >= args.size())
-        throw HostError("run-door needs a door file");
-    options.file = args[at];
-    options.args.assign(args.begin() + static_cast<long>(at) + 1, args.end());
-    if (options.args.size() > max_batch_args) {
-        throw HostError("a door file takes at most 9 arguments (%1 to %9)");
-    }
+    options.site = parsed.value("--site");
+    options.time_limit = parsed.number("--time-limit", kDefaultTimeLimit);
+    options.file = parsed.words[0];
+    options.args.assign(parsed.words.begin() + 1, parsed.words.end());
     return options;
 }
 
-SessionOptions parse_session(const std::vector<std::string>& args) {
+SessionOptions session_options(const command_line::Parsed& parsed) {
     SessionOptions options;
-    options.idle_limit = default_idle_limit;
-    options.host.time_limit = default_time_limit;
-    std::size_t at = read_options(
-        args, 1, "session", {"--raw", "--ask-call"}, [&](auto& name, auto& value) {
-            if (name == "--raw") {
-                options.raw = true;
-            } else if (name == "--ask-call") {
-                options.ask_call = true;
-            } else if (name == "--charset") {
-                if (!known_charset(value))
-                    throw HostError("--charset takes CP437 or LATIN1, not \"" + value +
-                                    "\"");
-                options.charset = value;
-            } else if (name == "--site") {
-                options.site = value;
-            } else if (name == "--call") {
-                options.call = value;
-            } else if (name == "--idle") {
-                options.idle_limit = seconds(name, value);
-            } else if (name == "--time-limit") {
-                options.host.time_limit = seconds(name, value);
-            } else if (name == "--eol") {
-                options.eol = line_end(value);
-            } else if (name == "--log") {
-                options.log_file = value;
-            } else {
-                return false;
-            }
-            return true;
-        });
-    if (at < args.size())
-        throw HostError("session takes no argument \"" + args[at] + "\"");
+    options.raw = parsed.switches.count("--raw") > 0;
+    options.ask_call = parsed.switches.count("--ask-call") > 0;
+    options.charset = parsed.value("--charset");
+    options.site = parsed.value("--site");
+    if (parsed.has("--call"))
+        options.call = parsed.value("--call");
+    options.idle_limit = parsed.number("--idle", kDefaultIdleLimit);
+    options.host.time_limit = parsed.number("--time-limit", kDefaultTimeLimit);
+    if (parsed.has("--eol"))
+        options.eol = line_end(parsed.value("--eol"));
+    options.log_file = parsed.value("--log");
     if (options.site.empty())
         throw HostError("session needs --site DIR");
     return options;
 }
 
-CommandOptions parse_command(const std::vector<std::string>& args) {
+CommandOptions command_options(const command_line::Parsed& parsed) {
     CommandOptions options;
-    options.host.time_limit = default_time_limit;
-    bool have_call = false;
-    std::size_t at = read_options(args, 1, "command", {}, [&](auto& name, auto& value) {
-        if (name == "--site") {
-            options.site = value;
-        } else if (name == "--call") {
-            options.call = value;
-            have_call = true;
-        } else if (name == "--time-limit") {
-            options.host.time_limit = seconds(name, value);
-        } else if (name == "--eol") {
-            options.eol = line_end(value);
-        } else if (name == "--log") {
-            options.log_file = value;
-        } else {
-            return false;
-        }
-        return true;
-    });
+    options.site = parsed.value("--site");
+    options.call = parsed.value("--call");
+    options.host.time_limit = parsed.number("--time-limit", kDefaultTimeLimit);
+    if (parsed.has("--eol"))
+        options.eol = line_end(parsed.value("--eol"));
+    options.log_file = parsed.value("--log");
+    options.words = parsed.words;
     if (options.site.empty())
         throw HostError("command needs --site DIR");
-    if (!have_call)
+    if (!parsed.has("--call"))
         throw HostError("command needs --call CALL");
-    options.words.assign(args.begin() + static_cast<long>(at), args.end());
     if (options.words.empty())
         throw HostError("command needs the words of a command");
     return options;
@@ -169,6 +141,8 @@ CommandOptions parse_command(const std::vector<std::string>& args) {
 }  // namespace
 
 std::string usage_text() {
+    const std::string idle = command_line::number_text(kDefaultIdleLimit);
+    const std::string time_limit = command_line::number_text(kDefaultTimeLimit);
     return "Usage:\n"
            "  bbshost session --site DIR [--call CALL] [--ask-call] [--idle SECONDS]\n"
            "                  [--time-limit SECONDS] [--eol crlf|cr|lf] [--raw]\n"
@@ -184,8 +158,12 @@ std::string usage_text() {
            "      Run a door file with the batch arguments %1 to %9.\n"
            "  bbshost --help | --version\n"
            "\n"
-           "Defaults: --idle 600 (ten minutes, for input and for output the user does\n"
-           "not take), --time-limit 60 for each command's whole run, --eol crlf, texts\n"
+           "Defaults: --idle " +
+           idle +
+           " (ten minutes, for input and for output the user does\n"
+           "not take), --time-limit " +
+           time_limit +
+           " for each command's whole run, --eol crlf, texts\n"
            "sent as stored.\n"
            "--log FILE appends the sysop's log (bbshost's own lines and the\n"
            "programs' console) to FILE instead of standard error, which under inetd or\n"
@@ -195,29 +173,24 @@ std::string usage_text() {
 }
 
 Invocation parse_invocation(const std::vector<std::string>& args) {
+    command_line::Parsed parsed = command_line::parse(bbshost_command_line(), args);
+    if (!parsed.error.empty())
+        throw HostError(parsed.error);
     Invocation invocation;
-    if (args.empty())
-        throw HostError("no mode given; bbshost --help shows the usage");
-    const std::string& mode = args.front();
-    if (mode == "--help" || mode == "-h" || mode == "help") {
-        if (args.size() != 1)
-            throw HostError("--help takes nothing after it");
-        invocation.mode = Mode::Help;
-    } else if (mode == "--version") {
-        if (args.size() != 1)
-            throw HostError("--version takes nothing after it");
-        invocation.mode = Mode::Version;
-    } else if (mode == "run-door") {
-        invocation.mode = Mode::RunDoor;
-        invocation.run_door = parse_run_door(args);
-    } else if (mode == "session") {
-        invocation.mode = Mode::Session;
-        invocation.session = parse_session(args);
-    } else if (mode == "command") {
-        invocation.mode = Mode::Command;
-        invocation.command = parse_command(args);
-    } else {
-        throw HostError("unknown mode \"" + mode + "\"; bbshost --help shows the usage");
+    invocation.mode = static_cast<Mode>(parsed.command->id);
+    switch (invocation.mode) {
+        case Mode::Help:
+        case Mode::Version:
+            break;
+        case Mode::RunDoor:
+            invocation.run_door = run_door_options(parsed);
+            break;
+        case Mode::Session:
+            invocation.session = session_options(parsed);
+            break;
+        case Mode::Command:
+            invocation.command = command_options(parsed);
+            break;
     }
     return invocation;
 }

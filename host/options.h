@@ -16,7 +16,7 @@ struct RunDoorOptions {
     std::string site;  // empty: the working directory is the site
     std::string file;
     std::vector<std::string> args;  // %1 to %9
-    double time_limit = 60;
+    double time_limit = kDefaultTimeLimit;
 };
 
 struct Invocation {
@@ -29,8 +29,9 @@ struct Invocation {
 // The usage text of --help.
 std::string usage_text();
 
-// Parses the arguments after the program name. Throws HostError for a
-// wrong one; the message says what is wrong.
+// Parses the arguments after the program name by one table (see
+// common/command_line.h). Throws HostError for a wrong one, with bbshost's
+// failure status; the message says what is wrong.
 Invocation parse_invocation(const std::vector<std::string>& args);
 
 }  // namespace quelvan::host

@@ -13,7 +13,8 @@ struct SessionOptions {
     std::string site;                 // the site directory
     std::optional<std::string> call;  // the callsign; else the first input line
     bool ask_call = false;            // prompt for the callsign before reading it
-    double idle_limit = 600;   // seconds without progress before the user is dropped
+    double idle_limit =
+        kDefaultIdleLimit;     // seconds without progress before the user is dropped
     std::string eol = "\r\n";  // line end of everything sent
     bool raw = false;          // no telnet protocol on the connection
     std::string charset;       // the site's code page, "" for bytes as stored

@@ -19,8 +19,8 @@ namespace quelvan::host {
 struct HostSettings {
     FileSystemMaker files;  // the site's files; see FileSystemMaker
     std::vector<std::string>
-        program_dirs;        // where quelvan, vorlen and co. are looked for
-    double time_limit = 60;  // seconds, for each command's run
+        program_dirs;  // where quelvan, vorlen and co. are looked for
+    double time_limit = kDefaultTimeLimit;  // seconds, for each command's run
 };
 
 struct Answer {

@@ -1,11 +1,12 @@
 #include "server/help.h"
 
+#include "common/version.h"
 #include "formats/help_files.h"
 
 namespace quelvan::server {
 
 const char* const kBanner =
-    "Quelvan V2.13G, Real time server for packet radio text databases";
+    "Quelvan V" QUELVAN_VERSION "G, Real time server for packet radio text databases";
 
 void help_routine(const Site& site, Env& env, ReplyWriter& reply) {
     reply.open_append();

@@ -243,10 +243,12 @@ Status listing_command(const Site& site, Env& env, ReplyWriter& reply, ListingKi
             if (read_list)
                 read_list->close();
         } catch (const ExecutionError&) {
+            // Safe: a read list that cannot be closed leaves the old one whole.
         }
         try {
             reply.close();
         } catch (const ExecutionError&) {
+            // Safe: the dispatcher writes the reply anew as "No more found".
         }
         return Status::NM;
     }

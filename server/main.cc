@@ -8,6 +8,7 @@
 #include "common/clock.h"
 #include "common/console.h"
 #include "common/env.h"
+#include "common/error.h"
 #include "common/exit_status.h"
 #include "common/posix_files.h"
 #include "server/server.h"
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
         const int status = quelvan::server::quelvan_main({argv + 1, argv + argc}, env);
         std::fflush(stdout);
         return status;
+    } catch (const quelvan::Error& failure) {
+        console.line(std::string("*** Quelvan *** ") + failure.what());
+        return failure.status();
     } catch (const std::exception& failure) {
         console.line(std::string("*** Quelvan *** ") + failure.what());
         return quelvan::exit_status::execution_error;

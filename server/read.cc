@@ -102,6 +102,7 @@ Status read_command(const Site& site, Env& env, ReplyWriter& reply, ReadKind kin
             try {
                 reply.close();
             } catch (const ExecutionError&) {
+                // Safe: the same failure as the copy's, counted above already.
             }
         }
         if (errors > kMostErrors)

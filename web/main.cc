@@ -13,6 +13,7 @@
 #include "common/fd_write.h"
 #include "common/files.h"
 #include "common/posix_files.h"
+#include "common/version.h"
 #include "web/cgi.h"
 #include "web/pages.h"
 
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
     if (argc == 2 &&
         (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
         std::printf(
-            "quelvan-web 2.13: a CGI program; the web server starts it for each "
+            "quelvan-web " QUELVAN_VERSION
+            ": a CGI program; the web server starts it for each "
             "request.\n"
             "QUELVAN_SITE names the site directory, QUELVAN_WEB_DATABASES the databases\n"
             "to show, QUELVAN_WEB_CHARSET the code page of the texts (CP437).\n");

@@ -94,5 +94,19 @@ TEST(ErrorHandler, TheMissingFileLineNamesTheFileOrItsFolder) {
             << c.number << " " << c.last_opened;
 }
 
+// An execution error is one of the programs' own errors: a main that
+// catches the base ends with the status of the execution-error handler.
+TEST(ExecutionError, IsAnErrorOfThePrograms) {
+    try {
+        throw ExecutionError(error::disk_full);
+    } catch (const Error& failure) {
+        EXPECT_EQ(failure.status(), exit_status::execution_error);
+        EXPECT_STREQ(failure.what(), "execution error");
+        const auto* execution = dynamic_cast<const ExecutionError*>(&failure);
+        ASSERT_NE(execution, nullptr);
+        EXPECT_EQ(execution->number(), error::disk_full);
+    }
+}
+
 }  // namespace
 }  // namespace quelvan

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/input.h"
+
 namespace quelvan {
 namespace {
 
@@ -59,7 +61,7 @@ TEST(TextFinder, FindsTheStringWhereverTheBlockEdgesFall) {
 }
 
 TEST(TextFinder, AStringStraddlingTwoLargeBlocksIsFound) {
-    const std::size_t block = 64 * 1024;
+    const std::size_t block = kBlockSize;  // the blocks FIND reads
     std::string text(3 * block, 'x');
     const std::string wanted = "ENDMARK";
     for (std::size_t shift = 1; shift < wanted.size(); ++shift) {

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "common/input.h"
 #include "filer/filer_site.h"
 
 namespace quelvan::test {
 namespace {
 
-constexpr std::size_t kBlock = 64 * 1024;
+// The block dbfile reads a text in.
+constexpr std::size_t kBlock = kBlockSize;
 
 // A text of about 300 KB whose line ends fall on the block edges in every
 // way: a CR LF split between the first two blocks, a lone CR closing the

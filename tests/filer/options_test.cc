@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "common/clock.h"
+#include "common/console.h"
+#include "common/env.h"
+#include "fakes/memory_files.h"
+#include "filer/filer.h"
 #include "filer/text_rules.h"
 
 namespace quelvan::filer {
@@ -65,6 +70,103 @@ TEST(Options, HelpAndVersionAlone) {
     EXPECT_EQ(parse_options({"--help"}).action, Action::Help);
     EXPECT_EQ(parse_options({"-h"}).action, Action::Help);
     EXPECT_EQ(parse_options({"--version"}).action, Action::Version);
+}
+
+TEST(Options, TheWaitIsReadAsSecondsFrom0To3600) {
+    EXPECT_EQ(parse_options({"check", "TECH"}).args.wait, 10);
+    const std::pair<const char*, double> taken[] = {
+        {"0", 0}, {"3600", 3600}, {"2.5", 2.5}, {"1e3", 1000}, {" 5", 5}};
+    for (const auto& [given, seconds] : taken) {
+        Options options = parse_options({"check", "TECH", "--wait", given});
+        EXPECT_EQ(options.error, "") << given;
+        EXPECT_EQ(options.args.wait, seconds) << given;
+    }
+    for (const char* refused : {"", "-1", "3600.5", "5s", "nan", "inf", "x"}) {
+        EXPECT_EQ(parse_options({"add", "TECH", std::string("--wait=") + refused}).error,
+                  std::string("--wait takes a number of seconds from 0 to 3600, not \"") +
+                      refused + "\"")
+            << refused;
+    }
+}
+
+TEST(Options, MoreMistakesOfTheFilingCommands) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        // Any argument that begins with a dash, but a dash alone, is an option.
+        {{"check", "-", "TECH"}, "check needs exactly one database name"},
+        {{"check", "TECH", "--"}, "unknown option \"--\""},
+        {{"add", "TECH", "--fromage"}, "unknown option \"--fromage\""},
+        {{"add", "TECH", "-v=1"}, "unknown option \"-v=1\""},
+        {{"add", "TECH", "--from=X", "--subject"}, "--subject needs a value"},
+        // The first mistake is the one named.
+        {{"add", "--wait", "x", "--from"},
+         "--wait takes a number of seconds from 0 to 3600, not \"x\""},
+        {{"check", "TECH", "--wait=x", "--from", "A"},
+         "--wait takes a number of seconds from 0 to 3600, not \"x\""},
+        {{"-h", "x"}, "unknown command \"-h\""},
+        {{"--version", "x"}, "unknown command \"--version\""},
+        {{"--version", "--from", "x"}, "unknown command \"--version\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_options(c.args).error, c.error) << c.args.size();
+}
+
+// The commands that set up and keep a site, run in memory: a usage error
+// is named, the usage follows it, and the status is 2.
+TEST(Options, MistakesOfTheSiteCommands) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const std::string wait_error =
+        "--wait takes a number of seconds from 0 to 3600, not \"x\"";
+    const Case cases[] = {
+        {{"init"}, "init takes a directory"},
+        {{"init", "a", "b", "--name", "S"}, "init takes a directory"},
+        {{"create"}, "create takes a database name"},
+        {{"remove", "TECH"}, "remove takes a database name and a text number"},
+        {{"replace", "TECH", "1"},
+         "replace takes a database name, a text number and a file"},
+        {{"list", "-x", "TECH"}, "list takes a database name"},
+        {{"doctor", "extra"}, "doctor takes no words"},
+        {{"doctor", "--fix=1"}, "doctor takes no option \"--fix=1\""},
+        {{"list", "TECH", "--"}, "list takes no option \"--\""},
+        {{"list", "TECH", "--wait", "5"}, "list takes no option \"--wait\""},
+        {{"init", "d", "--name=S", "--fix"}, "init takes no option \"--fix\""},
+        {{"create", "N", "--dir"}, "--dir needs a value"},
+        {{"remove", "TECH", "1", "--wait", "x"}, wait_error},
+        {{"remove", "TECH", "--wait=x", "--bogus"}, wait_error},
+        {{"replace", "--wait", "x"}, wait_error},
+    };
+    for (const auto& c : cases) {
+        fakes::MemoryFiles files;
+        FixedClock clock(LocalTime{2024, 5, 17, 14, 3, 9});
+        RecordingConsole console;
+        Env env{files, clock, console};
+        EXPECT_EQ(run_filer(c.args, env), 2) << c.error;
+        EXPECT_EQ(console.errors, "dbfile: " + c.error + "\n" + usage());
+        EXPECT_EQ(console.output, "");
+        EXPECT_TRUE(files.files.empty()) << c.error;
+    }
+}
+
+TEST(Options, TheUsageText) {
+    EXPECT_EQ(std::string(usage()),
+              "usage: dbfile init DIR --name SITE\n"
+              "       dbfile create NAME --description TEXT [--dir DIR] [--capacity N]\n"
+              "       dbfile add NAME --from CALL --subject TEXT < FILE\n"
+              "       dbfile import NAME FOLDER --from CALL [--subject TEXT]\n"
+              "       dbfile list NAME\n"
+              "       dbfile remove NAME NUMBER\n"
+              "       dbfile replace NAME NUMBER FILE [--from CALL] [--subject TEXT]\n"
+              "       dbfile check NAME\n"
+              "       dbfile doctor [--days N] [--fix]\n"
+              "Sets up and keeps the site in the current directory (the directory\n"
+              "holding QUELVAN.CFG; init makes one). Commands that change a database\n"
+              "wait up to --wait SECONDS (10) for another run to finish.\n");
 }
 
 TEST(TextRules, CallSigns) {
