@@ -1,7 +1,6 @@
 #include "formats/vorlen_config.h"
 
-#include <algorithm>
-
+#include "common/dos_names.h"
 #include "common/execution_error.h"
 #include "common/text.h"
 #include "formats/line_reading.h"
@@ -121,8 +120,7 @@ bool take_host_door_line(std::string_view line, int& seen,
                          std::optional<std::string>& dir) {
     if (line.empty() || ++seen < 2)
         return true;
-    dir = setting(line);
-    std::replace(dir->begin(), dir->end(), '\\', '/');
+    dir = dos_names::with_slashes(setting(line));
     return false;
 }
 
