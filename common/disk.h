@@ -26,8 +26,12 @@ enum class FileKind {
     Other,  // a FIFO, socket or device
 };
 
+// Which kind of FileKind::Other, for messages that name it.
+enum class Special { None, Fifo, Socket, Device };
+
 struct FileInfo {
     FileKind kind = FileKind::None;
+    Special special = Special::None;  // set for FileKind::Other
     std::uint64_t size = 0;
     std::int64_t modified = 0;  // seconds since the epoch
     unsigned mode = 0;          // the permission bits (07777)
@@ -68,6 +72,17 @@ class DiskFile {
 class DiskLock {
   public:
     virtual ~DiskLock() = default;
+};
+
+// A lock taken, or why not. `opened` tells which step failed: false, the
+// open of the lock file (as open() fails); true, the lock itself
+// (EWOULDBLOCK when another holds it and the wait is over, EINTR when the
+// waiter stopped waiting, or what flock(2) gave).
+struct TakenLock {
+    std::unique_ptr<DiskLock> lock;
+    int error = 0;
+    bool opened = false;
+    explicit operator bool() const { return lock != nullptr; }
 };
 
 // How long a lock waits for another holder.
@@ -137,12 +152,11 @@ class Disk {
     virtual int rmdir(const std::string& path) = 0;
 
     // Takes an exclusive lock on the regular file `path`, created with
-    // `mode` when missing (opened as by open()), waiting as `wait` says.
-    // Another holder makes NoWait, and UpTo once its time is over, fail
-    // with EWOULDBLOCK.
-    virtual int lock(const std::string& path, const LockWait& wait,
-                     std::unique_ptr<DiskLock>& held, Links links = Links::Follow,
-                     unsigned mode = 0666) = 0;
+    // `mode` when missing (opened for reading and writing as by open()),
+    // waiting as `wait` says. Another holder makes NoWait, and UpTo once
+    // its time is over, fail with EWOULDBLOCK.
+    virtual TakenLock lock(const std::string& path, const LockWait& wait,
+                           Links links = Links::Follow, unsigned mode = 0666) = 0;
 
     // access(2) for the running user: 0 when allowed, else EACCES (or why
     // not, ENOENT for a missing path).

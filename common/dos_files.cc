@@ -487,9 +487,8 @@ TakenLock DosFileSystem::take_lock(const std::string& path, const LockWait& wait
                                    Links links, unsigned mode) {
     begin();
     const std::string real = resolve(dos_names::plain_path(path));
-    TakenLock taken;
-    taken.error = disk_->lock(real, wait, taken.lock, links, mode);
-    if (taken.error == 0)
+    TakenLock taken = disk_->lock(real, wait, links, mode);
+    if (taken.opened)
         note_created(real);
     return taken;
 }

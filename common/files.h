@@ -56,14 +56,6 @@ struct DirEntry {
     }
 };
 
-// A lock taken, or why not: `error` EWOULDBLOCK when another holds it and
-// the wait is over.
-struct TakenLock {
-    std::unique_ptr<DiskLock> lock;
-    int error = 0;
-    explicit operator bool() const { return lock != nullptr; }
-};
-
 enum class WriteMode {
     Append,    // create when missing, write at the end
     Truncate,  // create anew, old content lost
@@ -173,9 +165,10 @@ class FileSystem {
     virtual int remove_directory(const std::string& path) = 0;
 
     // Takes an exclusive lock on the file `path`, created with `mode`
-    // (before the umask) when missing, waiting as `wait` says. A FIFO or
-    // device in its place is refused (ENXIO) without waiting on it, and so
-    // is a final link with Links::NoFollow (ELOOP).
+    // (before the umask) when missing, waiting as `wait` says (see
+    // TakenLock in disk.h for what a failure tells). A FIFO or device in
+    // its place is refused (ENXIO) without waiting on it, and so is a
+    // final link with Links::NoFollow (ELOOP).
     virtual TakenLock take_lock(const std::string& path, const LockWait& wait,
                                 Links links = Links::Follow, unsigned mode = 0666) = 0;
 

@@ -18,6 +18,16 @@ namespace quelvan {
 
 namespace {
 
+Special special_of_mode(mode_t mode) {
+    if (S_ISFIFO(mode))
+        return Special::Fifo;
+    if (S_ISSOCK(mode))
+        return Special::Socket;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return Special::Device;
+    return Special::None;
+}
+
 FileKind kind_of_mode(mode_t mode) {
     if (S_ISREG(mode))
         return FileKind::Regular;
@@ -140,6 +150,8 @@ int PosixDisk::stat(const std::string& path, FileInfo& info, Links links) {
     if (result != 0)
         return errno;
     info.kind = kind_of_mode(got.st_mode);
+    info.special =
+        info.kind == FileKind::Other ? special_of_mode(got.st_mode) : Special::None;
     info.size = static_cast<std::uint64_t>(got.st_size);
     info.modified = static_cast<std::int64_t>(got.st_mtime);
     info.mode = got.st_mode & 07777;
@@ -224,20 +236,24 @@ int PosixDisk::rmdir(const std::string& path) {
     return ::rmdir(path.c_str()) == 0 ? 0 : errno;
 }
 
-int PosixDisk::lock(const std::string& path, const LockWait& wait,
-                    std::unique_ptr<DiskLock>& held, Links links, unsigned mode) {
+TakenLock PosixDisk::lock(const std::string& path, const LockWait& wait, Links links,
+                          unsigned mode) {
+    TakenLock taken;
     int flags = O_RDWR | O_CREAT;
     if (links == Links::NoFollow)
         flags |= O_NOFOLLOW;
     int fd = open_regular(path, flags, static_cast<mode_t>(mode));
-    if (fd < 0)
-        return errno;
-    if (int error = wait_for_lock(fd, wait)) {
-        ::close(fd);
-        return error;
+    if (fd < 0) {
+        taken.error = errno;
+        return taken;
     }
-    held = std::make_unique<PosixLock>(fd);
-    return 0;
+    taken.opened = true;
+    taken.error = wait_for_lock(fd, wait);
+    if (taken.error != 0)
+        ::close(fd);
+    else
+        taken.lock = std::make_unique<PosixLock>(fd);
+    return taken;
 }
 
 int PosixDisk::access(const std::string& path, Access what) {

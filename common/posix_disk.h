@@ -21,8 +21,8 @@ class PosixDisk : public Disk {
     int unlink(const std::string& path) override;
     int mkdir(const std::string& path, unsigned mode) override;
     int rmdir(const std::string& path) override;
-    int lock(const std::string& path, const LockWait& wait,
-             std::unique_ptr<DiskLock>& held, Links links, unsigned mode) override;
+    TakenLock lock(const std::string& path, const LockWait& wait, Links links,
+                   unsigned mode) override;
     int access(const std::string& path, Access what) override;
     int chdir(const std::string& path) override;
 };

@@ -313,6 +313,8 @@ TEST_P(DosFilesTest, InfoTellsKindSizeTimeAndMode) {
     EXPECT_EQ(files().info("DB/TECH/").kind, FileKind::Directory);
     EXPECT_EQ(files().info("db\\tech\\sub.dir").kind, FileKind::Directory);
     EXPECT_EQ(files().info("DB/TECH/PIPE.001").kind, FileKind::Other);
+    EXPECT_EQ(files().info("DB/TECH/PIPE.001").special, Special::Fifo);
+    EXPECT_EQ(files().info("DB/TECH/TECH.001").special, Special::None);
     EXPECT_EQ(files().info("DB/TECH/LINK.001").kind, FileKind::Regular);
     EXPECT_EQ(files().info("DB/TECH/LINK.001", Links::NoFollow).kind, FileKind::Link);
     EXPECT_EQ(files().info("DB/TECH/MISSING.001").kind, FileKind::None);
@@ -390,6 +392,7 @@ TEST_P(DosFilesTest, ALockHeldMakesAnotherBusy) {
     TakenLock again = files().take_lock("db/tech/tech.lck", LockWait::no_wait());
     EXPECT_FALSE(again);
     EXPECT_EQ(again.error, EWOULDBLOCK);
+    EXPECT_TRUE(again.opened);  // the lock failed, not the open
     TakenLock waited = files().take_lock("DB/TECH/TECH.LCK", LockWait::up_to(0.05));
     EXPECT_EQ(waited.error, EWOULDBLOCK);
 
@@ -402,7 +405,9 @@ TEST_P(DosFilesTest, ALockIsOnlyEverTakenOnARegularFile) {
     write("db/tech/TECH.001", "x");
     plant_fifo("db/tech/PIPE.LCK");
     plant_link("db/tech/LINK.LCK", "TECH.001");
-    EXPECT_EQ(files().take_lock("DB/TECH/PIPE.LCK", LockWait::no_wait()).error, ENXIO);
+    TakenLock fifo = files().take_lock("DB/TECH/PIPE.LCK", LockWait::no_wait());
+    EXPECT_EQ(fifo.error, ENXIO);
+    EXPECT_FALSE(fifo.opened);
     EXPECT_EQ(files().take_lock("DB/TECH/", LockWait::no_wait()).error, EISDIR);
     EXPECT_EQ(
         files().take_lock("DB/TECH/LINK.LCK", LockWait::no_wait(), Links::NoFollow).error,

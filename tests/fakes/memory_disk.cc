@@ -175,12 +175,15 @@ std::string MemoryDisk::follow(const std::string& key, int& error) const {
     return at;
 }
 
-int MemoryDisk::parent_error(const std::string& key) const {
-    std::string parent = parent_of(key);
-    FileKind kind = kind_at(parent);
+int MemoryDisk::directory_error(const std::string& key) const {
+    FileKind kind = kind_at(key);
     if (kind == FileKind::Directory)
         return 0;
     return kind == FileKind::None ? ENOENT : ENOTDIR;
+}
+
+int MemoryDisk::parent_error(const std::string& key) const {
+    return directory_error(parent_of(key));
 }
 
 void MemoryDisk::keep_parent(const std::string& key) {
@@ -212,6 +215,7 @@ int MemoryDisk::stat(const std::string& path, FileInfo& info, Links follow_links
     if (kind == FileKind::None)
         return ENOENT;
     info.kind = kind;
+    info.special = kind == FileKind::Other ? Special::Fifo : Special::None;
     auto file = files.find(key);
     info.size = file == files.end() ? 0 : file->second.size();
     auto time = times.find(key);
@@ -228,11 +232,8 @@ int MemoryDisk::list(
     const std::string& dir,
     const std::function<void(const std::string& name, FileKind kind)>& visit) {
     const std::string key = key_of(dir);
-    FileKind kind = kind_at(key);
-    if (kind == FileKind::None)
-        return ENOENT;
-    if (kind != FileKind::Directory)
-        return ENOTDIR;
+    if (int error = directory_error(key))
+        return error;
     std::map<std::string, FileKind> entries;
     auto add = [&](const std::string& entry_key, FileKind entry_kind) {
         std::string child = child_of(key, entry_key);
@@ -407,11 +408,8 @@ int MemoryDisk::mkdir(const std::string& path, unsigned mode) {
 
 int MemoryDisk::rmdir(const std::string& path) {
     const std::string key = key_of(path);
-    FileKind kind = kind_at(key);
-    if (kind == FileKind::None)
-        return ENOENT;
-    if (kind != FileKind::Directory)
-        return ENOTDIR;
+    if (int error = directory_error(key))
+        return error;
     if (key.empty() || key == "/" || key == cwd_)
         return EBUSY;
     if (holds_anything(key))
@@ -421,23 +419,29 @@ int MemoryDisk::rmdir(const std::string& path) {
     return 0;
 }
 
-int MemoryDisk::lock(const std::string& path, const LockWait& wait,
-                     std::unique_ptr<DiskLock>& held, Links follow_links, unsigned mode) {
+TakenLock MemoryDisk::lock(const std::string& path, const LockWait& wait,
+                           Links follow_links, unsigned mode) {
+    TakenLock taken;
     std::unique_ptr<DiskFile> file;
-    if (int error = open(path, OpenFor::ReadWriteCreate, file, follow_links, mode))
-        return error;
+    taken.error = open(path, OpenFor::ReadWriteCreate, file, follow_links, mode);
+    if (taken.error != 0)
+        return taken;
+    taken.opened = true;
     int error = 0;
     const std::string key = follow(key_of(path), error);
     if (locked.count(key) != 0) {
-        // Nothing in a test can let it go while this waits.
+        // Nothing in a test can let it go while this waits: a wait until
+        // it is released asks the waiter once, then would wait for good.
         if (wait.kind != LockWait::Kind::UntilReleased)
-            return EWOULDBLOCK;
-        if (wait.keep_waiting && !wait.keep_waiting())
-            return EINTR;
-        return EDEADLK;
+            taken.error = EWOULDBLOCK;
+        else if (wait.keep_waiting && !wait.keep_waiting())
+            taken.error = EINTR;
+        else
+            taken.error = EDEADLK;
+        return taken;
     }
-    held = std::make_unique<MemoryLock>(*this, key);
-    return 0;
+    taken.lock = std::make_unique<MemoryLock>(*this, key);
+    return taken;
 }
 
 int MemoryDisk::access(const std::string& path, Access what) {

@@ -35,7 +35,7 @@ class MemoryDisk : public Disk {
     // Symbolic links, by path, with the path they point to (relative to
     // the link's directory unless it begins with "/").
     std::map<std::string, std::string> links;
-    // Entries that are neither files nor directories (a FIFO, a device).
+    // Entries that are neither files nor directories: FIFOs, as stat tells.
     std::set<std::string> others;
     // Modification times and permission bits, where not the defaults
     // (time 0; 0644 for a file, 0755 for a directory).
@@ -67,8 +67,8 @@ class MemoryDisk : public Disk {
     int unlink(const std::string& path) override;
     int mkdir(const std::string& path, unsigned mode) override;
     int rmdir(const std::string& path) override;
-    int lock(const std::string& path, const LockWait& wait,
-             std::unique_ptr<DiskLock>& held, Links links, unsigned mode) override;
+    TakenLock lock(const std::string& path, const LockWait& wait, Links links,
+                   unsigned mode) override;
     int access(const std::string& path, Access what) override;
     int chdir(const std::string& path) override;
 
@@ -80,7 +80,8 @@ class MemoryDisk : public Disk {
     // The key a link at `key` leads to, following up to a few links; the
     // key itself when it is no link. ELOOP in `error` for a loop.
     std::string follow(const std::string& key, int& error) const;
-    // 0 when the parent of `key` is a directory, else ENOENT or ENOTDIR.
+    // 0 when `key` (or its parent) is a directory, else ENOENT or ENOTDIR.
+    int directory_error(const std::string& key) const;
     int parent_error(const std::string& key) const;
     // An entry left: its directory stays, as on a real disk.
     void keep_parent(const std::string& key);
