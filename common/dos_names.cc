@@ -25,6 +25,20 @@ int rank(const std::string& entry, std::string_view name) {
 
 }  // namespace
 
+std::string with_slashes(std::string_view path) {
+    std::string plain(path);
+    std::replace(plain.begin(), plain.end(), '\\', '/');
+    return plain;
+}
+
+std::string plain_path(std::string_view path) {
+    std::string plain = with_slashes(path);
+    if (plain.size() >= 2 && plain[1] == ':' &&
+        ((plain[0] >= 'A' && plain[0] <= 'Z') || (plain[0] >= 'a' && plain[0] <= 'z')))
+        plain.erase(0, 2);
+    return plain;
+}
+
 bool same_name(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;

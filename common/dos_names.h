@@ -1,7 +1,8 @@
 // DOS file-name rules on names alone, without touching any file system:
-// the comparison that ignores ASCII case, the "*" and "?" pattern of a
-// directory search, which of a directory's entries a name stands for, and
-// the upper-case bare name that a directory search returns.
+// the separators and drive letter of a path, the comparison that ignores
+// ASCII case, the "*" and "?" pattern of a directory search, which of a
+// directory's entries a name stands for, and the upper-case bare name that
+// a directory search returns. dos_files.h applies them to a disk.
 #pragma once
 
 #include <optional>
@@ -10,6 +11,15 @@
 #include <vector>
 
 namespace quelvan::dos_names {
+
+// A path with its backslashes as "/": DOS separates with either.
+std::string with_slashes(std::string_view path);
+
+// The path as it is looked for on disk: backslashes as "/", and a leading
+// drive letter ("C:") dropped, since it means nothing here. Names from a
+// request hold neither (they are refused unless plain), so both can only
+// come from the directory prefixes and paths the sysop configured.
+std::string plain_path(std::string_view path);
 
 // True when the names are the same without regard to ASCII case.
 bool same_name(std::string_view a, std::string_view b);

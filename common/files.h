@@ -3,9 +3,16 @@
 // Names follow DOS semantics on a case-sensitive file system: a path is
 // tried exactly first and then matched component by component without
 // regard to ASCII case; a directory search returns bare names in upper
-// case, in ascending order. Every failure is thrown as an ExecutionError
-// carrying the program's own error number, and every open records the
-// file's name as the last file opened, for ERROR.LOG.
+// case, in ascending order. Every failure of the calls that read and write
+// files is thrown as an ExecutionError carrying the program's own error
+// number, and every open records the file's name as the last file opened,
+// for ERROR.LOG. The calls on directories, locks and permissions (from
+// info() on) report instead of throwing, since their callers word their
+// own messages.
+//
+// There is one implementation of the name rule, DosFileSystem
+// (dos_files.h), over a Disk (disk.h): the real file system is it over the
+// real disk (posix_files.h), the tests' is it over a disk in memory.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/disk.h"
 #include "common/input.h"
 #include "common/lines.h"
 
@@ -36,6 +44,15 @@ class OutputFile {
     void line(std::string_view text) {
         write(text);
         write("\r\n");
+    }
+};
+
+// An entry of a directory, as the directory holds it.
+struct DirEntry {
+    std::string name;  // as on disk
+    FileKind kind;     // as the directory tells it (see Disk::list)
+    bool operator==(const DirEntry& other) const {
+        return name == other.name && kind == other.kind;
     }
 };
 
@@ -117,6 +134,64 @@ class FileSystem {
     // directory that holds the files of every user on every run.
     virtual void own_exactly(std::vector<std::string> names) { (void)names; }
 
+    // -- Directories, locks and permissions. Every path below is found by
+    // the same rule as above (backslashes are separators, a drive letter
+    // means nothing, the exact spelling first, then each component without
+    // regard to case), so that a path the sysop gives exactly keeps
+    // working. None of them throws.
+
+    // What stands at `path`: kind, size, modification time, mode. Kind
+    // None when nothing is there, a directory on the way is missing, or it
+    // cannot be reached.
+    virtual FileInfo info(const std::string& path, Links links = Links::Follow) = 0;
+
+    // The entries of the directory `prefix` ("" is the current directory),
+    // with their names as on disk (not only regular files), in ascending
+    // byte order. 0, or the errno value of the failure (ENOENT for a
+    // missing directory, ENOTDIR for what is not one), with `entries` then
+    // left empty.
+    virtual int list_directory(std::string_view prefix,
+                               std::vector<DirEntry>& entries) = 0;
+
+    // Makes the directory `path` and every missing one on the way, like
+    // `mkdir -p`: a component that is there in some spelling is used, a
+    // missing one is made under the name as given. 0 when the directory
+    // is there afterwards, else the errno value (ENOTDIR when a component
+    // is not a directory).
+    virtual int make_directories(const std::string& path) = 0;
+
+    // Removes the empty directory `path`: 0, or the errno value (ENOENT
+    // when missing, ENOTEMPTY when it holds entries).
+    virtual int remove_directory(const std::string& path) = 0;
+
+    // Takes an exclusive lock on the file `path`, created with `mode`
+    // (before the umask) when missing, waiting as `wait` says (see
+    // TakenLock in disk.h for what a failure tells). A FIFO or device in
+    // its place is refused (ENXIO) without waiting on it, and so is a
+    // final link with Links::NoFollow (ELOOP).
+    virtual TakenLock take_lock(const std::string& path, const LockWait& wait,
+                                Links links = Links::Follow, unsigned mode = 0666) = 0;
+
+    // Whether the running user may make and remove entries in the
+    // directory `prefix` / run the file `path` (access(2)); false for what
+    // is missing.
+    virtual bool may_write_into(std::string_view prefix) = 0;
+    virtual bool may_execute(const std::string& path) = 0;
+
+    // open_input, except that a final symbolic link is refused as what is
+    // not a regular file: a file access error. Throws as open_input does.
+    virtual std::unique_ptr<InputFile> open_input_no_link(const std::string& path) = 0;
+
+    // The path on disk that `path` stands for, for messages and for the
+    // disk below: components found as they are spelled on disk, the ones
+    // that match nothing kept as given (so a new file's path is the one
+    // it will be made under).
+    virtual std::string real_path(const std::string& path) = 0;
+
+    // The disk underneath, for what must take a path exactly as it is
+    // typed, without the name rule (a folder the sysop names to import).
+    virtual Disk& disk() = 0;
+
     // Replaces the whole file safely with `lines`, each ending CR LF.
     void replace_lines(const std::string& path, const std::vector<std::string>& lines);
 
@@ -186,6 +261,35 @@ class FileSystemWrapper : public FileSystem {
     void own_exactly(std::vector<std::string> names) override {
         inner_.own_exactly(std::move(names));
     }
+    FileInfo info(const std::string& path, Links links = Links::Follow) override {
+        return inner_.info(path, links);
+    }
+    int list_directory(std::string_view prefix, std::vector<DirEntry>& entries) override {
+        return inner_.list_directory(prefix, entries);
+    }
+    int make_directories(const std::string& path) override {
+        return inner_.make_directories(path);
+    }
+    int remove_directory(const std::string& path) override {
+        return inner_.remove_directory(path);
+    }
+    TakenLock take_lock(const std::string& path, const LockWait& wait,
+                        Links links = Links::Follow, unsigned mode = 0666) override {
+        return inner_.take_lock(path, wait, links, mode);
+    }
+    bool may_write_into(std::string_view prefix) override {
+        return inner_.may_write_into(prefix);
+    }
+    bool may_execute(const std::string& path) override {
+        return inner_.may_execute(path);
+    }
+    std::unique_ptr<InputFile> open_input_no_link(const std::string& path) override {
+        return inner_.open_input_no_link(path);
+    }
+    std::string real_path(const std::string& path) override {
+        return inner_.real_path(path);
+    }
+    Disk& disk() override { return inner_.disk(); }
 
   private:
     FileSystem& inner_;

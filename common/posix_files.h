@@ -1,5 +1,5 @@
-// The real file system: the FileSystem interface on POSIX calls, with the
-// DOS name semantics of files.h (see dos_names.h for the rules on names).
+// The real file system: the DOS file system of dos_files.h over the real
+// disk (posix_disk.h), remembering its look-ups for the run.
 #pragma once
 
 #include <memory>

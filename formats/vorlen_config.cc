@@ -1,7 +1,6 @@
 #include "formats/vorlen_config.h"
 
-#include <algorithm>
-
+#include "common/dos_names.h"
 #include "common/execution_error.h"
 #include "common/text.h"
 #include "formats/line_reading.h"
@@ -117,9 +116,7 @@ VorlenConfig read_lines(const std::vector<std::string>& lines, VorlenReading rea
 std::optional<std::string> host_door_directory(const VorlenConfig& config) {
     if (config.setting_lines.size() < kDoorSettingLines)
         return std::nullopt;
-    std::string dir = config.door_dir;
-    std::replace(dir.begin(), dir.end(), '\\', '/');
-    return dir;
+    return dos_names::with_slashes(config.door_dir);
 }
 
 }  // namespace

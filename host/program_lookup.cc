@@ -1,14 +1,11 @@
 #include "host/program_lookup.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "common/dos_names.h"
+#include "common/posix_disk.h"
 
 namespace quelvan::host {
 
@@ -21,29 +18,22 @@ std::string join(const std::string& dir, const std::string& name) {
 }
 
 bool is_directory(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    FileInfo info;
+    return posix_disk().stat(path, info) == 0 && info.kind == FileKind::Directory;
 }
 
 bool is_executable_file(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           ::access(path.c_str(), X_OK) == 0;
+    FileInfo info;
+    return posix_disk().stat(path, info) == 0 && info.kind == FileKind::Regular &&
+           posix_disk().access(path, Access::Execute) == 0;
 }
 
 // The entries of `dir` that `name` stands for, best first (see
 // dos_names::matching_entries).
 std::vector<std::string> case_matches(const std::string& dir, const std::string& name) {
     std::vector<std::string> entries;
-    DIR* handle = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (handle == nullptr)
-        return entries;
-    while (dirent* entry = ::readdir(handle)) {
-        std::string entry_name = entry->d_name;
-        if (entry_name != "." && entry_name != "..")
-            entries.push_back(entry_name);
-    }
-    ::closedir(handle);
+    posix_disk().list(
+        dir, [&](const std::string& entry, FileKind) { entries.push_back(entry); });
     return dos_names::matching_entries(entries, name);
 }
 
@@ -56,12 +46,8 @@ std::optional<std::string> find_in(const std::string& dir, const std::string& na
     return std::nullopt;
 }
 
-std::optional<std::string> find_path(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (path.size() >= 2 && path[1] == ':' &&
-        std::isalpha(static_cast<unsigned char>(path[0]))) {
-        path.erase(0, 2);
-    }
+std::optional<std::string> find_path(const std::string& given) {
+    const std::string path = dos_names::plain_path(given);
     std::string done = !path.empty() && path.front() == '/' ? "/" : "";
     std::vector<std::string> parts;
     std::size_t start = 0;

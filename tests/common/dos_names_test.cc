@@ -11,6 +11,27 @@
 namespace quelvan {
 namespace {
 
+TEST(DosNames, PathsTakeBackslashesAsSeparatorsAndDropTheDriveLetter) {
+    const struct {
+        const char* given;
+        const char* with_slashes;
+        const char* plain;
+    } cases[] = {
+        {"DB\\TECH\\", "DB/TECH/", "DB/TECH/"},
+        {"c:\\bbs\\Doors\\", "c:/bbs/Doors/", "/bbs/Doors/"},
+        {"C:DB/TECH.001", "C:DB/TECH.001", "DB/TECH.001"},
+        {"1:DB", "1:DB", "1:DB"},  // not a drive letter
+        {"AB:X", "AB:X", "AB:X"},
+        {"", "", ""},
+        {"C:", "C:", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(dos_names::with_slashes(c.given), c.with_slashes);
+        EXPECT_EQ(dos_names::plain_path(c.given), c.plain);
+    }
+}
+
 TEST(DosNames, PatternsIgnoreCase) {
     const struct {
         const char* pattern;

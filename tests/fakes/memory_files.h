@@ -1,65 +1,45 @@
-// A file system held in memory, with the DOS name semantics of the real
-// one, so that a program run in-process on it behaves as a real run does:
-// a path is tried exactly first and then matched component by component
-// without regard to case (dos_names::pick_entry), a directory search
-// returns bare names in upper case in ascending order, a new file gets
-// the name as built, "Last file opened" follows OpenedFiles, and the names given to
-// own_exactly are looked up by that exact name only.
+// A file system held in memory for the tests: the real DOS file system of
+// common/dos_files.h (DosFileSystem), run over a disk in memory
+// (MemoryDisk). It does not restate any rule of names or files: how a path
+// is found, what a directory search returns, how a safe rewrite goes, the
+// error numbers and "Last file opened" are the real file system's, so that
+// a program run in-process on it behaves as a real run does.
 //
-// `files` maps each file's path (as it stands "on disk") to its bytes; a
-// directory exists when it is in `dirs` or holds a file. Backslashes are
-// separators and a leading drive letter is dropped, as on the real file
-// system.
+// `files` maps each file's path as it stands "on disk" to its bytes and
+// `dirs` holds the directories with nothing in them (see memory_disk.h).
+// Tests change both directly between calls and between runs in the same
+// process; the file system sees every such change because it keeps no
+// look-up memory from one call to the next (Lookups::ForgetEachCall),
+// where the real one remembers its look-ups for the run. The rule applied
+// is the same: only the memory goes.
+//
+// A MemoryFiles is its own disk, so a test can plant links and special
+// entries, set the clock and hold locks on it directly, and a copy is a
+// copy of the whole disk.
 #pragma once
 
-#include <map>
-#include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "common/files.h"
+#include "common/dos_files.h"
+#include "fakes/memory_disk.h"
 
 namespace quelvan::fakes {
 
-class MemoryFiles : public FileSystem {
+class MemoryFiles : public MemoryDisk, public DosFileSystem {
   public:
-    std::map<std::string, std::string> files;
-    std::set<std::string> dirs;  // directories that hold no file yet ("A/B")
-
-    bool exists(std::string_view prefix, std::string_view bare) override;
-    std::vector<std::string> find(std::string_view prefix,
-                                  std::string_view pattern) override;
-    std::string read_bytes(const std::string& path) override;
-    std::string read_or_create(const std::string& path) override;
-    std::unique_ptr<OutputFile> open_output(const std::string& path,
-                                            WriteMode mode) override;
-    void remove(const std::string& path) override;
-    const std::string& last_opened() const override { return opened_.last(); }
-    void own_exactly(std::vector<std::string> names) override {
-        owned_ = std::move(names);
+    MemoryFiles() : DosFileSystem(static_cast<Disk&>(*this), Lookups::ForgetEachCall) {}
+    MemoryFiles(const MemoryFiles& other)
+        : MemoryDisk(other), DosFileSystem(static_cast<Disk&>(*this), other) {}
+    MemoryFiles& operator=(const MemoryFiles& other) {
+        MemoryDisk::operator=(other);
+        take_state(other);
+        return *this;
     }
 
-    // The stored path that `path` stands for, or nothing when no file
-    // matches it.
+    // The stored path of the regular file that `path` stands for, or
+    // nothing when no regular file matches it.
     std::optional<std::string> resolve_file(const std::string& path) const;
-
-  private:
-    bool dir_exists(const std::string& dir) const;
-    // The stored directory that `dir` stands for ("" is the current one).
-    std::optional<std::string> resolve_dir(const std::string& dir) const;
-    // Bare names of the files (or, with `want_dirs`, the directories)
-    // directly in the stored directory `dir`.
-    std::vector<std::string> entries(const std::string& dir, bool want_dirs) const;
-    // The stored path for opening `path`: the matching file, or the name
-    // as built inside the matching directory. Throws "Path not found"
-    // when the directory is missing.
-    std::string path_for_writing(const std::string& path) const;
-
-    OpenedFiles opened_;
-    std::vector<std::string> owned_;
 };
 
 }  // namespace quelvan::fakes
