@@ -1,7 +1,5 @@
 #include "common/text.h"
 
-#include "common/text_finder.h"
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -172,10 +170,6 @@ bool contains(std::string_view text, std::string_view part) {
     if (part.empty())
         return true;
     return ::memmem(text.data(), text.size(), part.data(), part.size()) != nullptr;
-}
-
-bool contains_ignoring_case(std::string_view text, std::string_view part) {
-    return holds_ignoring_case(text.data(), text.size(), part);
 }
 
 bool is_plain_name(std::string_view name) {

@@ -60,8 +60,8 @@ std::string_view text_before_eof(std::string_view bytes);
 std::string join_words(const std::string* words, std::size_t count);
 
 // True when `text` holds `part` anywhere (an empty part is always held).
+// The search without regard to case is contains_ignoring_case, with the
+// block search in common/text_finder.h.
 bool contains(std::string_view text, std::string_view part);
-// contains(upper(text), upper(part)), without making either.
-bool contains_ignoring_case(std::string_view text, std::string_view part);
 
 }  // namespace quelvan

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/text.h"
+#include "common/text_finder.h"
 
 namespace quelvan::formats {
 

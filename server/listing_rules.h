@@ -36,6 +36,10 @@ int table_line(float start_line);
 // even an empty part; any other line holds the empty part.
 bool line_holds(std::string_view line, std::string_view part);
 
+// The same without regard to ASCII case, as MINE looks for the saved
+// search string: the one case-folding search of common/text_finder.h.
+bool line_holds_ignoring_case(std::string_view line, std::string_view part);
+
 // " ***** USER1 Has previously listed data up to record  42 *****": the
 // number is the value of columns 2-4 of the last file, with its sign
 // character.
