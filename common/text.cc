@@ -87,6 +87,10 @@ bool is_digit(char c) {
 }
 }  // namespace
 
+bool is_letter_or_digit(char c) {
+    return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 float numeric_value(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')

@@ -13,6 +13,10 @@ std::string upper(std::string_view text);
 void upper_into(const char* from, std::size_t size, char* to);
 std::string lower(std::string_view text);
 
+// An ASCII letter (either case) or digit: what a call sign, a database
+// name and the random part of a temporary file name are made of.
+bool is_letter_or_digit(char c);
+
 // Blanks are the space character only, as on the request line.
 std::string_view trim_left(std::string_view text);
 std::string_view trim_right(std::string_view text);

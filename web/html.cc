@@ -1,5 +1,7 @@
 #include "web/html.h"
 
+#include "common/text.h"
+
 namespace quelvan::web {
 
 namespace {
@@ -118,9 +120,8 @@ std::string url_part(std::string_view bytes) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : bytes) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                     (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                     c == '~';
+        bool plain = is_letter_or_digit(static_cast<char>(c)) || c == '-' || c == '.' ||
+                     c == '_' || c == '~';
         if (plain) {
             out += static_cast<char>(c);
         } else {

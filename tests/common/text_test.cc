@@ -40,6 +40,18 @@ TEST(Text, DatabaseKeyIsFourCharacters) {
     EXPECT_EQ(db_key(""), "    ");
 }
 
+// Letters and digits are ASCII's alone: no byte above 127, none of the
+// signs between the digits and the two alphabets.
+TEST(Text, LetterOrDigitIsAsciiOnly) {
+    const std::string expected =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::string taken;
+    for (int c = 0; c < 256; ++c)
+        if (is_letter_or_digit(static_cast<char>(c)))
+            taken += static_cast<char>(c);
+    EXPECT_EQ(taken, expected);
+}
+
 TEST(Text, PlainNames) {
     for (const char* good : {"USER1", "TECH.042", ".BAT", "A-B_C", "N0CALL.OUT"}) {
         EXPECT_TRUE(is_plain_name(good)) << good;
