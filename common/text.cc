@@ -1,10 +1,12 @@
 #include "common/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace quelvan {
 
@@ -198,6 +200,16 @@ std::string join_words(const std::string* words, std::size_t count) {
         joined += words[i];
     }
     return joined;
+}
+
+std::string join_words(std::string_view text) {
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.find(' ', at), text.size());
+        words.emplace_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return join_words(words.data(), words.size());
 }
 
 }  // namespace quelvan

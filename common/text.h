@@ -62,6 +62,8 @@ std::string_view text_before_eof(std::string_view bytes);
 // The non-empty words among `count` words from `words`, joined by single
 // blanks: how argument words become one search string.
 std::string join_words(const std::string* words, std::size_t count);
+// The same for the blank-separated words of one text.
+std::string join_words(std::string_view text);
 
 // True when `text` holds `part` anywhere (an empty part is always held).
 // The search without regard to case is contains_ignoring_case, with the

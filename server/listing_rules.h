@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/index_line.h"
 #include "server/listing.h"
 
 namespace quelvan::server {
@@ -16,7 +17,7 @@ namespace quelvan::server {
 constexpr int kIndexTableLines = 105;
 
 // Lines up to this long are examined but never listed.
-constexpr std::size_t kShortLine = 14;
+constexpr std::size_t kShortLine = formats::kLongestUnlistedLine;
 
 constexpr float kMineSize = 100;
 constexpr float kDefaultSize = 20;

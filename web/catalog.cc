@@ -3,6 +3,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "common/text_finder.h"
+#include "formats/index_file.h"
 #include "formats/index_line.h"
 
 namespace quelvan::web {
@@ -27,11 +28,11 @@ std::optional<Entry> Catalog::entry(int number) {
     auto& lines = index_[number / 100];
     if (!lines)
         lines = index_lines(files_, db_, number / 100);
-    std::size_t row = index_row(number);
+    std::size_t row = formats::position_of(number).line - 1;
     if (row >= lines->size())
         return std::nullopt;
     std::string_view line = (*lines)[row];
-    if (!is_entry(line) || line_number(line) != number)
+    if (!formats::is_listed_line(line) || formats::line_number(line) != number)
         return std::nullopt;
     return Entry{number, line};
 }

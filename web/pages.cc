@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "common/text.h"
+#include "formats/index_line.h"
 #include "web/catalog.h"
 #include "web/charset.h"
 #include "web/html.h"
@@ -66,24 +67,6 @@ const SiteDatabase* find_database(const Site& site, const std::string& name) {
     return nullptr;
 }
 
-// The words of a search joined by single blanks, as the server joins the
-// words of a request line.
-std::string joined_words(std::string_view text) {
-    std::string out, word;
-    for (char c : text) {
-        if (c == ' ') {
-            if (!word.empty())
-                out += (out.empty() ? "" : " ") + word;
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty())
-        out += (out.empty() ? "" : " ") + word;
-    return out;
-}
-
 class PageWriter {
   public:
     PageWriter(PageContext& context) : context_(context), links_{context.script_name} {}
@@ -139,12 +122,13 @@ class PageWriter {
                           "<th scope=\"col\">From</th><th scope=\"col\">Subject</th>"
                           "</tr></thead>\n<tbody>\n";
         for (const Entry& e : page.entries) {
-            std::string subject = site_text(subject_of(e.line));
+            std::string subject = site_text(formats::shown_subject(e.line));
             if (subject.empty())
                 subject = "(text " + std::to_string(e.number) + ")";
             out += "<tr><td class=\"n\">" + std::to_string(e.number) + "</td><td>" +
-                   site_text(sender_of(e.line)) + "</td><td class=\"s\"><a href=\"" +
-                   links_.text(db, e.number) + "\">" + subject + "</a></td></tr>\n";
+                   site_text(formats::shown_call(e.line)) +
+                   "</td><td class=\"s\"><a href=\"" + links_.text(db, e.number) + "\">" +
+                   subject + "</a></td></tr>\n";
         }
         out += "</tbody>\n</table>\n";
         return out;
@@ -209,7 +193,7 @@ class PageWriter {
 
     Response search(const SiteDatabase& db, const PageRequest& request) {
         std::string name = context_.charset.to_utf8(db.name);
-        std::string words = joined_words(request.words.value_or(""));
+        std::string words = join_words(request.words.value_or(""));
         std::string title = "Search " + name;
         if (!words.empty())
             title = words + " in the " + scope_words(request.scope) + " of " + name;
@@ -260,12 +244,13 @@ class PageWriter {
 
         std::string name = context_.charset.to_utf8(db.name);
         std::string heading = name + " " + std::to_string(number);
-        if (entry && !subject_of(entry->line).empty())
-            heading += ": " + context_.charset.to_utf8(subject_of(entry->line));
+        if (entry && !formats::shown_subject(entry->line).empty())
+            heading +=
+                ": " + context_.charset.to_utf8(formats::shown_subject(entry->line));
         std::string out = start(heading);
         out += "<h1>" + escape(heading) + "</h1>\n";
-        if (entry && !sender_of(entry->line).empty())
-            out += "<p>From " + site_text(sender_of(entry->line)) + "</p>\n";
+        if (entry && !formats::shown_call(entry->line).empty())
+            out += "<p>From " + site_text(formats::shown_call(entry->line)) + "</p>\n";
         std::string nav = "<ul>";
         if (near.newer)
             nav += "<li><a rel=\"prev\" href=\"" + links_.text(db, *near.newer) +

@@ -52,6 +52,25 @@ TEST(Text, LetterOrDigitIsAsciiOnly) {
     EXPECT_EQ(taken, expected);
 }
 
+// Argument words and a typed search become one search string alike: the
+// words that are not empty, single blanks between them.
+TEST(Text, JoinWordsKeepsTheWordsWithSingleBlanks) {
+    const std::string args[] = {"", "DIPOLE", "", "40M", "ANTENNA", ""};
+    EXPECT_EQ(join_words(args, 6), "DIPOLE 40M ANTENNA");
+    EXPECT_EQ(join_words(args, 2), "DIPOLE");
+    EXPECT_EQ(join_words(args, 0), "");
+    const std::pair<const char*, const char*> typed[] = {
+        {"dipole 40m", "dipole 40m"},
+        {"  dipole   40m  ", "dipole 40m"},
+        {"one", "one"},
+        {"", ""},
+        {"   ", ""},
+        {"tab\there", "tab\there"},
+    };
+    for (const auto& [text, joined] : typed)
+        EXPECT_EQ(join_words(text), joined) << '"' << text << '"';
+}
+
 TEST(Text, PlainNames) {
     for (const char* good : {"USER1", "TECH.042", ".BAT", "A-B_C", "N0CALL.OUT"}) {
         EXPECT_TRUE(is_plain_name(good)) << good;
