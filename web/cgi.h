@@ -19,7 +19,10 @@ struct WebSettings {
 };
 
 // The response to `input` on the site in the current directory. Never
-// throws: a failure of the site's files is a 500 page with a log line.
-Response respond(const CgiInput& input, FileSystem& files, const WebSettings& settings);
+// throws: a refused request is its error page, and a failure of any kind
+// (of the site's files, of memory, or anything else thrown) is a 500 page;
+// both with a log line for standard error.
+Response respond(const CgiInput& input, FileSystem& files,
+                 const WebSettings& settings) noexcept;
 
 }  // namespace quelvan::web
