@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "host/charset.h"
+#include "common/code_page.h"
 #include "host/host_error.h"
 
 namespace quelvan::host {
@@ -107,7 +107,7 @@ SessionOptions parse_session(const std::vector<std::string>& args) {
             } else if (name == "--ask-call") {
                 options.ask_call = true;
             } else if (name == "--charset") {
-                if (!known_charset(value))
+                if (!named_code_page(value))
                     throw HostError("--charset takes CP437 or LATIN1, not \"" + value +
                                     "\"");
                 options.charset = value;

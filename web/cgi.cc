@@ -4,9 +4,10 @@
 #include <new>
 #include <string>
 
+#include "common/code_page.h"
 #include "common/execution_error.h"
 #include "common/files.h"
-#include "web/charset.h"
+#include "web/html.h"
 #include "web/pages.h"
 
 namespace quelvan::web {
@@ -37,6 +38,16 @@ Response failure_page(std::string log_line, const std::string& script_name) noex
     }
 }
 
+// The site's code page; one that iconv does not know is the failure of an
+// illegal function call.
+CodePage site_code_page(const std::string& name) {
+    try {
+        return CodePage(name, std::string(kReplacementCharacter));
+    } catch (const UnknownConversion&) {
+        throw ExecutionError(error::illegal_function_call);
+    }
+}
+
 Response answer(const CgiInput& input, FileSystem& files, const WebSettings& settings) {
     ParsedRequest parsed = parse_request(input);
     if (parsed.refusal)
@@ -44,9 +55,9 @@ Response answer(const CgiInput& input, FileSystem& files, const WebSettings& set
                           parsed.refusal->reason + " (" + input.method + " " +
                               input.path_info + "?" + input.query + ")",
                           input.script_name);
-    Charset charset(settings.charset);
+    CodePage code_page = site_code_page(settings.charset);
     Site site = read_site(files, settings.databases);
-    PageContext context{files, charset, site, input.script_name};
+    PageContext context{files, code_page, site, input.script_name};
     Response response = make_page(*parsed.page, context);
     if (!response.log_line.empty())
         response.log_line += " (" + input.path_info + ")";

@@ -12,10 +12,13 @@ class FileSystem;
 
 namespace quelvan::web {
 
+// The code page of the site's texts when QUELVAN_WEB_CHARSET names none.
+inline constexpr const char* kDefaultCodePage = "CP437";
+
 // What the sysop sets in the web server's configuration.
 struct WebSettings {
-    std::string charset = "CP437";  // QUELVAN_WEB_CHARSET
-    std::string databases;          // QUELVAN_WEB_DATABASES; "" for all
+    std::string charset = kDefaultCodePage;  // QUELVAN_WEB_CHARSET, as iconv names it
+    std::string databases;                   // QUELVAN_WEB_DATABASES; "" for all
 };
 
 // The response to `input` on the site in the current directory. Never

@@ -6,8 +6,6 @@ namespace quelvan::web {
 
 namespace {
 
-constexpr std::string_view kReplacement = "\xef\xbf\xbd";
-
 // The length of the well-formed UTF-8 sequence at `at`, 0 when there is
 // none.
 std::size_t sequence_length(std::string_view text, std::size_t at) {
@@ -71,7 +69,7 @@ void append_escaped(std::string& out, std::string_view text) {
         if (c >= 0x80) {
             std::size_t length = sequence_length(text, i);
             if (length == 0) {
-                out += kReplacement;
+                out += kReplacementCharacter;
                 ++i;
             } else {
                 out.append(text.data() + i, length);
@@ -101,7 +99,7 @@ void append_escaped(std::string& out, std::string_view text) {
                 break;
             default:
                 if (c < 0x20 || c == 0x7f)
-                    out += kReplacement;
+                    out += kReplacementCharacter;
                 else
                     out += static_cast<char>(c);
         }

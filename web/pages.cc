@@ -1,10 +1,10 @@
 #include "web/pages.h"
 
+#include "common/code_page.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "formats/index_line.h"
 #include "web/catalog.h"
-#include "web/charset.h"
 #include "web/html.h"
 
 namespace quelvan::web {
@@ -73,7 +73,7 @@ class PageWriter {
 
     // Bytes in the site's code page, as escaped UTF-8.
     std::string site_text(std::string_view bytes) {
-        return escape(context_.charset.to_utf8(bytes));
+        return escape(context_.code_page.to_utf8(bytes));
     }
 
     std::string start(const std::string& title_utf8) {
@@ -158,7 +158,8 @@ class PageWriter {
     }
 
     Response index_page() {
-        std::string out = start("Databases - " + context_.charset.to_utf8(site_title()));
+        std::string out =
+            start("Databases - " + context_.code_page.to_utf8(site_title()));
         out += "<h1>Databases</h1>\n";
         if (context_.site.databases.empty()) {
             out += "<p>This site offers no database.</p>\n";
@@ -176,7 +177,7 @@ class PageWriter {
     Response list(const SiteDatabase& db, int start_at) {
         Catalog catalog(context_.files, db);
         ResultPage page = list_page(catalog, start_at);
-        std::string name = context_.charset.to_utf8(db.name);
+        std::string name = context_.code_page.to_utf8(db.name);
         std::string out = start(name + ": newest entries");
         out += "<h1>" + escape(name) + ": newest entries</h1>\n";
         if (!db.description.empty())
@@ -192,7 +193,7 @@ class PageWriter {
     }
 
     Response search(const SiteDatabase& db, const PageRequest& request) {
-        std::string name = context_.charset.to_utf8(db.name);
+        std::string name = context_.code_page.to_utf8(db.name);
         std::string words = join_words(request.words.value_or(""));
         std::string title = "Search " + name;
         if (!words.empty())
@@ -208,7 +209,7 @@ class PageWriter {
         // The page's entries point into the catalog's index lines.
         Catalog catalog(context_.files, db);
         ResultPage page;
-        if (auto site_words = context_.charset.from_utf8(words)) {
+        if (auto site_words = context_.code_page.from_utf8_exact(words)) {
             if (request.scope == Scope::FullText)
                 page = text_search(catalog, *site_words, request.start);
             else
@@ -238,15 +239,15 @@ class PageWriter {
                               context_.script_name);
         Catalog catalog(context_.files, db);
         std::string body =
-            context_.charset.to_utf8(data_text(context_.files, db, number));
+            context_.code_page.to_utf8(data_text(context_.files, db, number));
         auto entry = catalog.entry(number);
         Neighbours near = neighbours(catalog, number);
 
-        std::string name = context_.charset.to_utf8(db.name);
+        std::string name = context_.code_page.to_utf8(db.name);
         std::string heading = name + " " + std::to_string(number);
         if (entry && !formats::shown_subject(entry->line).empty())
             heading +=
-                ": " + context_.charset.to_utf8(formats::shown_subject(entry->line));
+                ": " + context_.code_page.to_utf8(formats::shown_subject(entry->line));
         std::string out = start(heading);
         out += "<h1>" + escape(heading) + "</h1>\n";
         if (entry && !formats::shown_call(entry->line).empty())
