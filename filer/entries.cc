@@ -50,12 +50,7 @@ int parse_number(const std::string& text, const Target& target, std::string& pro
 }
 
 std::vector<int> newest_first(int newest, const Target& target) {
-    std::vector<int> numbers;
-    for (int n = newest; n >= 0; --n)
-        numbers.push_back(n);
-    for (int n = target.last_in_ring; n > newest; --n)
-        numbers.push_back(n);
-    return numbers;
+    return formats::newest_first(newest, target.last_in_ring);
 }
 
 }  // namespace quelvan::filer

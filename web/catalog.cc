@@ -13,13 +13,7 @@ Catalog::Catalog(FileSystem& files, const SiteDatabase& db) : files_(files), db_
 }
 
 std::vector<int> Catalog::ring_order() const {
-    std::vector<int> order;
-    order.reserve(db_.ring_last + 1);
-    for (int n = newest_; n >= 0; --n)
-        order.push_back(n);
-    for (int n = db_.ring_last; n > newest_; --n)
-        order.push_back(n);
-    return order;
+    return formats::newest_first(newest_, db_.ring_last);
 }
 
 std::optional<Entry> Catalog::entry(int number) {

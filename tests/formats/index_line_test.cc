@@ -75,6 +75,18 @@ TEST(IndexLine, ShownCallAndSubject) {
     EXPECT_EQ(kMaxSubjectLength + kSubjectColumn - 1, kMaxLineWidth);
 }
 
+TEST(IndexLine, TheRingNewestFirst) {
+    EXPECT_EQ(newest_first(2, 5), (std::vector<int>{2, 1, 0, 5, 4, 3}));
+    EXPECT_EQ(newest_first(0, 3), (std::vector<int>{0, 3, 2, 1}));
+    EXPECT_EQ(newest_first(3, 3), (std::vector<int>{3, 2, 1, 0}));
+    std::vector<int> full = newest_first(457, 999);
+    ASSERT_EQ(full.size(), 1000u);
+    EXPECT_EQ(full.front(), 457);
+    EXPECT_EQ(full[457], 0);
+    EXPECT_EQ(full[458], 999);
+    EXPECT_EQ(full.back(), 458);
+}
+
 TEST(IndexLine, PositionOfAFileNumberAndBack) {
     struct Case {
         int number;

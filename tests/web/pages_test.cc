@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <new>
@@ -17,6 +16,7 @@
 #include "common/execution_error.h"
 #include "common/files.h"
 #include "common/posix_files.h"
+#include "formats/index_line.h"
 #include "page_text.h"
 #include "support/site_dir.h"
 #include "web/cgi.h"
@@ -26,19 +26,6 @@ namespace {
 
 using test::TempDir;
 
-// An index line as the producer writes it: tag, call sign at column 8 with
-// its comma, subject from column 23.
-std::string index_line(int number, const std::string& call, const std::string& subject) {
-    char tag[8];
-    std::snprintf(tag, sizeof tag, ".%03d", number);
-    std::string line = tag;
-    line.resize(7, ' ');
-    line += call + ",";
-    if (line.size() < 22)
-        line.resize(22, ' ');
-    return line + subject;
-}
-
 // Index files and data files of one database, written from entries.
 class DatabaseWriter {
   public:
@@ -47,7 +34,7 @@ class DatabaseWriter {
 
     void add(int number, const std::string& call, const std::string& subject,
              const std::string& text) {
-        set_line(number, index_line(number, call, subject));
+        set_line(number, formats::index_line(number, call, subject));
         data(number, text);
     }
     void set_line(int number, const std::string& line) {
@@ -57,9 +44,7 @@ class DatabaseWriter {
         lines[number % 100] = line;
     }
     void data(int number, const std::string& text) {
-        char tag[8];
-        std::snprintf(tag, sizeof tag, ".%03d", number);
-        site_.write(dir_ + name_ + tag, text);
+        site_.write(dir_ + name_ + formats::file_tag(number), text);
     }
     void write_index() {
         for (const auto& [digit, lines] : index_)
