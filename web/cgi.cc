@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "common/code_page.h"
 #include "common/execution_error.h"
@@ -23,10 +24,12 @@ Response one_line_log(Response response) noexcept {
 }
 
 // The 500 page for a failure. Should even that page fail to be made (memory
-// short still), a bare 500 without a body: nothing is thrown past here.
-Response failure_page(std::string log_line, const std::string& script_name) noexcept {
+// short still), a bare 500 without a body: nothing is thrown past here, and
+// the log line is copied only in here.
+Response failure_page(std::string_view log_line,
+                      const std::string& script_name) noexcept {
     try {
-        return error_page(500, std::move(log_line), script_name);
+        return error_page(500, std::string(log_line), script_name);
     } catch (...) {
         Response bare;
         bare.status = 500;
