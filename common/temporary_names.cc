@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
+#include "common/text.h"
+
 namespace quelvan {
 
 namespace {
 
 // The length of the part that mkstemp fills in.
 constexpr std::size_t kRandomPart = 6;
-
-bool is_letter_or_digit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 }  // namespace
 

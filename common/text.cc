@@ -1,12 +1,12 @@
 #include "common/text.h"
 
-#include "common/text_finder.h"
-
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace quelvan {
 
@@ -88,6 +88,10 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 }  // namespace
+
+bool is_letter_or_digit(char c) {
+    return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 float numeric_value(std::string_view text) {
     std::size_t i = 0;
@@ -174,10 +178,6 @@ bool contains(std::string_view text, std::string_view part) {
     return ::memmem(text.data(), text.size(), part.data(), part.size()) != nullptr;
 }
 
-bool contains_ignoring_case(std::string_view text, std::string_view part) {
-    return holds_ignoring_case(text.data(), text.size(), part);
-}
-
 bool is_plain_name(std::string_view name) {
     if (name.empty() || name == "." || name == "..")
         return false;
@@ -200,6 +200,16 @@ std::string join_words(const std::string* words, std::size_t count) {
         joined += words[i];
     }
     return joined;
+}
+
+std::string join_words(std::string_view text) {
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.find(' ', at), text.size());
+        words.emplace_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return join_words(words.data(), words.size());
 }
 
 }  // namespace quelvan

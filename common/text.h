@@ -13,6 +13,10 @@ std::string upper(std::string_view text);
 void upper_into(const char* from, std::size_t size, char* to);
 std::string lower(std::string_view text);
 
+// An ASCII letter (either case) or digit: what a call sign, a database
+// name and the random part of a temporary file name are made of.
+bool is_letter_or_digit(char c);
+
 // Blanks are the space character only, as on the request line.
 std::string_view trim_left(std::string_view text);
 std::string_view trim_right(std::string_view text);
@@ -58,10 +62,12 @@ std::string_view text_before_eof(std::string_view bytes);
 // The non-empty words among `count` words from `words`, joined by single
 // blanks: how argument words become one search string.
 std::string join_words(const std::string* words, std::size_t count);
+// The same for the blank-separated words of one text.
+std::string join_words(std::string_view text);
 
 // True when `text` holds `part` anywhere (an empty part is always held).
+// The search without regard to case is contains_ignoring_case, with the
+// block search in common/text_finder.h.
 bool contains(std::string_view text, std::string_view part);
-// contains(upper(text), upper(part)), without making either.
-bool contains_ignoring_case(std::string_view text, std::string_view part);
 
 }  // namespace quelvan

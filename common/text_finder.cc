@@ -51,10 +51,12 @@ bool matches_folded(const char* at, std::string_view wanted) {
 
 }  // namespace
 
-bool holds_ignoring_case(const char* bytes, std::size_t size, std::string_view wanted) {
+bool contains_ignoring_case(std::string_view text, std::string_view wanted) {
     const std::size_t m = wanted.size();
     if (m == 0)
         return true;
+    const char* bytes = text.data();
+    const std::size_t size = text.size();
     if (size < m)
         return false;
     const std::size_t last_start = size - m;  // the last place a match can begin
@@ -102,10 +104,6 @@ TextFinder::TextFinder(std::string_view wanted) : wanted_(wanted) {
     edge_.reserve(2 * wanted_.size());
 }
 
-bool TextFinder::search(const char* bytes, std::size_t size) const {
-    return holds_ignoring_case(bytes, size, wanted_);
-}
-
 bool TextFinder::feed(std::string_view block) {
     if (found_ || ended_)
         return false;
@@ -121,10 +119,10 @@ bool TextFinder::feed(std::string_view block) {
     if (!tail_.empty()) {
         edge_.assign(tail_);
         edge_.append(block.substr(0, keep));
-        found_ = search(edge_.data(), edge_.size());
+        found_ = contains_ignoring_case(edge_, wanted_);
     }
     if (!found_)
-        found_ = search(block.data(), block.size());
+        found_ = contains_ignoring_case(block, wanted_);
     // The bytes that may still begin a match with the next block.
     if (block.size() >= keep) {
         tail_.assign(block.substr(block.size() - keep));

@@ -1,13 +1,10 @@
-// Looking for a string in a text that arrives in blocks, without regard to
-// ASCII case, as FIND and TEXT search a data file: the text ends at its
-// first Ctrl-Z (or at the end of the file), its last byte included.
+// The one search without regard to ASCII case, for every program: WHAT
+// and MINE over an index line, the web view over subjects and whole texts,
+// and FIND and TEXT over a data file that arrives in blocks (TextFinder).
 //
-// The blocks are searched where they lie, without being copied or
-// upper-cased: candidates are the places where the string's first and last
-// bytes both match (sixteen places at a time), and only those are compared
-// in full. The last bytes of a block (one fewer than the string's length)
-// are kept and searched together with the start of the next one, so that a
-// string that straddles two blocks is found.
+// Bytes are searched where they lie, without being copied or upper-cased:
+// candidates are the places where the string's first and last bytes both
+// match (sixteen places at a time), and only those are compared in full.
 #pragma once
 
 #include <cstddef>
@@ -16,10 +13,16 @@
 
 namespace quelvan {
 
-// Whether the `size` bytes at `bytes` hold `wanted`, an ASCII letter in
-// either matching either case of it (the empty string is everywhere).
-bool holds_ignoring_case(const char* bytes, std::size_t size, std::string_view wanted);
+// contains(upper(text), upper(part)), without making either: an ASCII
+// letter of either matches either case of it, every other byte only
+// itself, and the empty part is in every text.
+bool contains_ignoring_case(std::string_view text, std::string_view part);
 
+// The same search over a data file's text as FIND and TEXT read it: the
+// text ends at its first Ctrl-Z (or at the end of the file), its last byte
+// included. The last bytes of a block (one fewer than the string's length)
+// are kept and searched together with the start of the next one, so that a
+// string that straddles two blocks is found.
 class TextFinder {
   public:
     // `wanted` is upper case, as every search string is: a letter in it
@@ -34,9 +37,6 @@ class TextFinder {
     bool found() const { return found_; }
 
   private:
-    // Whether the string lies wholly within `bytes`.
-    bool search(const char* bytes, std::size_t size) const;
-
     std::string wanted_;
     std::string tail_;    // the text's last bytes so far, fewer than wanted_
     std::string edge_;    // the tail and the start of the next block

@@ -20,7 +20,7 @@ std::map<int, std::string> index_entries(FileSystem& files, const Target& target
         char digit = name[target.db.name.size()];
         auto lines = files.read_lines(target.db.dir + name);
         for (std::size_t k = 1; k <= lines.size() && k <= 100; ++k) {
-            auto number = formats::tag_number(formats::tag_of(lines[k - 1]));
+            auto number = formats::line_number(lines[k - 1]);
             if (number && *number == formats::number_at(digit, k))
                 entries.emplace(*number, lines[k - 1]);
         }
@@ -29,17 +29,11 @@ std::map<int, std::string> index_entries(FileSystem& files, const Target& target
 }
 
 std::string entry_call(std::string_view line) {
-    std::size_t comma = formats::first_comma(line);
-    if (comma == 0)
-        return "";
-    return std::string(trim(line.substr(4, comma > 5 ? comma - 5 : 0)));
+    return std::string(formats::shown_call(line));
 }
 
 std::string entry_subject(std::string_view line) {
-    std::size_t comma = formats::first_comma(line);
-    return std::string(trim(comma == 0
-                                ? line.substr(std::min<std::size_t>(4, line.size()))
-                                : line.substr(comma)));
+    return std::string(formats::shown_subject(line));
 }
 
 int parse_number(const std::string& text, const Target& target, std::string& problem) {
@@ -56,12 +50,7 @@ int parse_number(const std::string& text, const Target& target, std::string& pro
 }
 
 std::vector<int> newest_first(int newest, const Target& target) {
-    std::vector<int> numbers;
-    for (int n = newest; n >= 0; --n)
-        numbers.push_back(n);
-    for (int n = target.last_in_ring; n > newest; --n)
-        numbers.push_back(n);
-    return numbers;
+    return formats::newest_first(newest, target.last_in_ring);
 }
 
 }  // namespace quelvan::filer

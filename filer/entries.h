@@ -22,10 +22,9 @@ std::vector<std::string> index_lines(FileSystem& files, const Target& target, ch
 // Every index line that describes the file of its place, by file number.
 std::map<int, std::string> index_entries(FileSystem& files, const Target& target);
 
-// The call sign of an index line: what stands between the tag and the
-// first comma, without blanks. "" without a comma.
+// The call sign and the subject of an index line as a list shows them
+// (formats::shown_call and shown_subject).
 std::string entry_call(std::string_view line);
-// The subject: what follows the first comma, without surrounding blanks.
 std::string entry_subject(std::string_view line);
 
 // A text number as the sysop gives it (1 to 3 digits, within the ring),

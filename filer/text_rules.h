@@ -11,10 +11,9 @@
 
 namespace quelvan::filer {
 
-// An index line stays within this width, so that it shows on one line of
-// an 80-column screen under the search heading.
-constexpr std::size_t kMaxLineWidth = 79;
-constexpr std::size_t kMaxSubjectLength = kMaxLineWidth - (formats::kSubjectColumn - 1);
+// The width an index line stays within, and the subject's share of it.
+using formats::kMaxLineWidth;
+using formats::kMaxSubjectLength;
 
 // Each check returns why the value cannot be filed, or "" when it can.
 //

@@ -73,6 +73,16 @@ int last_in_ring(float top_block) {
     return top - top % 100 + 99;
 }
 
+std::vector<int> newest_first(int newest, int last) {
+    std::vector<int> numbers;
+    numbers.reserve(last >= 0 ? static_cast<std::size_t>(last) + 1 : 0);
+    for (int n = newest; n >= 0; --n)
+        numbers.push_back(n);
+    for (int n = last; n > newest; --n)
+        numbers.push_back(n);
+    return numbers;
+}
+
 namespace {
 
 std::optional<std::string> first_line_tagged(const std::vector<std::string>& lines,

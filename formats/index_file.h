@@ -80,6 +80,11 @@ int number_at(char digit, std::size_t line);
 // the top block's hundred (top block 900: 999; top block 400: 499).
 int last_in_ring(float top_block);
 
+// The file numbers of a ring whose last is `last`, newest first, as dbfile
+// and the web view list them: from `newest` down to 000, then from `last`
+// down to the one above `newest`.
+std::vector<int> newest_first(int newest, int last);
+
 // The first line of the tag's index file whose columns 1-4 equal the tag.
 // The index file is opened without an exists test, so a missing one
 // throws error 53.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/text.h"
+#include "common/text_finder.h"
 
 namespace quelvan::formats {
 
@@ -26,6 +27,14 @@ std::optional<int> tag_number(std::string_view tag) {
         number = number * 10 + (c - '0');
     }
     return number;
+}
+
+std::optional<int> line_number(std::string_view line) {
+    return tag_number(tag_of(line));
+}
+
+bool is_listed_line(std::string_view line) {
+    return line.size() > kLongestUnlistedLine;
 }
 
 std::string index_line(int number, std::string_view call, std::string_view subject) {
@@ -83,6 +92,18 @@ std::string_view from_part(std::string_view line) {
 std::string_view subject_part(std::string_view line) {
     std::size_t comma = first_comma(line);
     return comma == 0 ? line : line.substr(comma - 1);
+}
+
+std::string_view shown_call(std::string_view line) {
+    std::size_t comma = first_comma(line);
+    if (comma == 0)
+        return {};
+    return trim(from_column(line.substr(0, comma - 1), 5));
+}
+
+std::string_view shown_subject(std::string_view line) {
+    std::size_t comma = first_comma(line);
+    return trim(comma == 0 ? from_column(line, 5) : line.substr(comma));
 }
 
 LineMatch subject_match(std::string_view line, std::string_view search) {

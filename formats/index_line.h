@@ -20,6 +20,19 @@ constexpr std::size_t kSubjectColumn = 23;
 // The longest call sign whose comma still stands before the subject column.
 constexpr std::size_t kMaxCallLength = kSubjectColumn - kFromColumn - 1;
 
+// The widest index line dbfile writes, so that it shows on one line of an
+// 80-column screen under the search heading, and the longest subject that
+// keeps it so.
+constexpr std::size_t kMaxLineWidth = 79;
+constexpr std::size_t kMaxSubjectLength = kMaxLineWidth - (kSubjectColumn - 1);
+
+// Lines up to this long (a tag and the start of a From field at most) are
+// examined by the listings but never listed.
+constexpr std::size_t kLongestUnlistedLine = 14;
+
+// Whether a listing shows the line: longer than kLongestUnlistedLine.
+bool is_listed_line(std::string_view line);
+
 // "." and three digits, with leading zeros: 42 gives ".042".
 std::string file_tag(int number);
 
@@ -28,6 +41,9 @@ std::string_view tag_of(std::string_view line);
 
 // The number of a well-formed file tag ("." and three digits), or nothing.
 std::optional<int> tag_number(std::string_view tag);
+
+// The number of the file an index line describes: the number of its tag.
+std::optional<int> line_number(std::string_view line);
 
 // The index line of file `number`: its tag in columns 1-4, blanks, the
 // call sign from column 8 directly followed by a comma, blanks up to
@@ -64,6 +80,15 @@ std::string_view from_part(std::string_view line);
 
 // From the first comma to the end (the whole line without a comma).
 std::string_view subject_part(std::string_view line);
+
+// The call sign as a list of entries shows it: the From part from column 5
+// up to its comma, without the comma and surrounding blanks ("" without a
+// comma).
+std::string_view shown_call(std::string_view line);
+
+// The subject as a list of entries shows it: after the first comma (columns
+// 5 on without one), without surrounding blanks.
+std::string_view shown_subject(std::string_view line);
 
 // How a subject search (WHAT) and a sender search (FROM) read one index
 // line, for the server and the web view alike.

@@ -121,9 +121,7 @@ std::string database_name_problem(std::string_view given) {
     if (given.empty())
         return "the database name is empty; give one to four letters or digits";
     for (char c : given) {
-        bool fits =
-            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (!fits)
+        if (!is_letter_or_digit(c))
             return quoted +
                    " holds a character other than a letter or digit; a database name "
                    "becomes part of file names and of the server's request line, so use "

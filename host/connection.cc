@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "host/host_error.h"
 #include "host/process.h"
 
 namespace quelvan::host {
@@ -30,12 +31,23 @@ int poll_wait(Clock::time_point deadline) {
 
 }  // namespace
 
+CodePage user_code_page(const std::string& charset) {
+    std::optional<std::string> page = named_code_page(charset);
+    if (charset != kDefaultCodePage && !page)
+        throw HostError("--charset takes CP437 or LATIN1, not \"" + charset + "\"");
+    try {
+        return CodePage(page.value_or(""), "?");
+    } catch (const UnknownConversion& failure) {
+        throw HostError(failure.what());
+    }
+}
+
 Connection::Connection(int in_fd, int out_fd, const ConnectionSettings& settings)
     : in_fd_(in_fd),
       out_fd_(out_fd),
       settings_(settings),
       telnet_(settings.telnet ? std::make_unique<Telnet>() : nullptr),
-      charset_(settings.charset) {
+      code_page_(user_code_page(settings.charset)) {
     // Writes must never block: a stuck client would hold the session.
     saved_out_flags_ = ::fcntl(out_fd_, F_GETFL);
     if (saved_out_flags_ >= 0 && (saved_out_flags_ & O_NONBLOCK) == 0)
@@ -59,7 +71,7 @@ void Connection::take(const char* bytes, std::size_t size) {
     }
     for (char c : data) {
         if (auto done = assembler_.feed(c)) {
-            done->text = charset_.from_user(done->text);
+            done->text = code_page_.from_utf8(done->text);
             pending_.push_back(std::move(*done));
         }
     }
@@ -85,7 +97,7 @@ Wait Connection::next(InputLine& line) {
         if (n <= 0) {
             closed_ = true;
             if (auto last = assembler_.finish()) {
-                last->text = charset_.from_user(last->text);
+                last->text = code_page_.from_utf8(last->text);
                 pending_.push_back(std::move(*last));
             }
             continue;
@@ -131,17 +143,17 @@ void Connection::send_converted(const std::string& bytes) {
 }
 
 void Connection::send_text(const std::string& text) {
-    send_converted(charset_.to_user(text));
+    send_converted(code_page_.to_utf8(text));
 }
 
 void Connection::send_piece(std::string_view bytes) {
-    std::string converted = charset_.to_user_piece(bytes);
+    std::string converted = code_page_.to_utf8_piece(bytes);
     if (!converted.empty())
         send_converted(converted);
 }
 
 void Connection::end_pieces() {
-    std::string rest = charset_.to_user_end();
+    std::string rest = code_page_.to_utf8_end();
     if (!rest.empty())
         send_converted(rest);
 }

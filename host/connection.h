@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/code_page.h"
 #include "common/error.h"
 #include "common/exit_status.h"
-#include "host/charset.h"
 #include "host/line_input.h"
 #include "host/telnet.h"
 
@@ -25,11 +25,20 @@ namespace quelvan::host {
 // session ends, unless the sysop gives --idle: ten minutes, in seconds.
 constexpr double kDefaultIdleLimit = 600;
 
+// bbshost's code page when --charset names none: the bytes pass as stored,
+// both ways.
+inline constexpr const char* kDefaultCodePage = "";
+
+// The converter for a --charset name (CP437 or LATIN1, in any case, or
+// kDefaultCodePage); "?" stands for what does not convert. Throws HostError
+// for another name.
+CodePage user_code_page(const std::string& charset);
+
 struct ConnectionSettings {
-    std::string eol = "\r\n";  // line end of everything sent
-    bool telnet = true;        // speak telnet (off: bytes as they come)
-    std::string charset;       // the site's code page, "" for bytes as stored
-    double idle_limit = kDefaultIdleLimit;  // seconds without progress either way
+    std::string eol = "\r\n";                // line end of everything sent
+    bool telnet = true;                      // speak telnet (off: bytes as they come)
+    std::string charset = kDefaultCodePage;  // the site's code page (--charset)
+    double idle_limit = kDefaultIdleLimit;   // seconds without progress either way
 };
 
 enum class Wait { Line, Idle, Closed, Stopped };
@@ -82,7 +91,7 @@ class Connection {
     ConnectionSettings settings_;
     int saved_out_flags_ = -1;
     std::unique_ptr<Telnet> telnet_;
-    Charset charset_;
+    CodePage code_page_;
     LineAssembler assembler_;
     std::deque<InputLine> pending_;
     bool closed_ = false;

@@ -12,9 +12,7 @@ namespace quelvan::host {
 namespace {
 
 bool all_letters_or_digits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    });
+    return std::all_of(text.begin(), text.end(), is_letter_or_digit);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "host/options.h"
 
+#include "common/code_page.h"
 #include "common/command_line.h"
-#include "host/charset.h"
 #include "host/host_error.h"
 
 namespace quelvan::host {
@@ -12,6 +12,10 @@ using command_line::Flag;
 
 // The longest limit in seconds that --idle and --time-limit take.
 constexpr double kLongestLimit = 1e7;
+
+bool is_code_page(const std::string& name) {
+    return named_code_page(name).has_value();
+}
 
 bool is_line_end(const std::string& text) {
     return text == "crlf" || text == "cr" || text == "lf";
@@ -72,7 +76,7 @@ const command_line::Tool& bbshost_command_line() {
              static_cast<int>(Mode::Session),
              &kGrammar,
              {switch_flag("--raw"), switch_flag("--ask-call"),
-              text("--charset", known_charset, "takes CP437 or LATIN1, not"),
+              text("--charset", is_code_page, "takes CP437 or LATIN1, not"),
               text("--site"), text("--call"), seconds("--idle"), seconds("--time-limit"),
               text("--eol", is_line_end, "takes crlf, cr or lf, not"), text("--log")},
              0,

@@ -17,8 +17,8 @@ struct SessionOptions {
         kDefaultIdleLimit;     // seconds without progress before the user is dropped
     std::string eol = "\r\n";  // line end of everything sent
     bool raw = false;          // no telnet protocol on the connection
-    std::string charset;       // the site's code page, "" for bytes as stored
-    std::string log_file;      // the sysop's log instead of standard error
+    std::string charset = kDefaultCodePage;  // the site's code page (--charset)
+    std::string log_file;                    // the sysop's log instead of standard error
     HostSettings host;
 };
 

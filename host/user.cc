@@ -14,10 +14,6 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool is_letter_or_digit(char c) {
-    return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 std::vector<std::string> split_words(std::string_view text) {
     std::vector<std::string> words;
     std::size_t at = 0;

@@ -154,10 +154,9 @@ class Walk {
         const std::string& last = site_.last_file;
         if (!last.empty()) {
             if (kind_ == ListingKind::Mine) {
-                // The saved search string is always upper case, so it is
-                // looked for in the upper-cased line, as WHAT does; the
-                // marker below stays an exact test.
-                if (!line_holds(upper(line), upper(site_.saved_search)))
+                // The saved search string is looked for without regard to
+                // case, as WHAT does; the marker below stays an exact test.
+                if (!line_holds_ignoring_case(line, site_.saved_search))
                     return false;
                 if (line_holds(line, last)) {
                     count_ = size_ + 1;

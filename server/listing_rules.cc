@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/text.h"
+#include "common/text_finder.h"
 #include "formats/index_line.h"
 
 namespace quelvan::server {
@@ -24,6 +25,10 @@ int table_line(float start_line) {
 
 bool line_holds(std::string_view line, std::string_view part) {
     return !line.empty() && contains(line, part);
+}
+
+bool line_holds_ignoring_case(std::string_view line, std::string_view part) {
+    return !line.empty() && contains_ignoring_case(line, part);
 }
 
 std::string previously_listed_banner(std::string_view door, std::string_view last_file) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/index_line.h"
 #include "server/listing.h"
 
 namespace quelvan::server {
@@ -16,7 +17,7 @@ namespace quelvan::server {
 constexpr int kIndexTableLines = 105;
 
 // Lines up to this long are examined but never listed.
-constexpr std::size_t kShortLine = 14;
+constexpr std::size_t kShortLine = formats::kLongestUnlistedLine;
 
 constexpr float kMineSize = 100;
 constexpr float kDefaultSize = 20;
@@ -35,6 +36,10 @@ int table_line(float start_line);
 // Whether an index line holds `part`. An empty line holds nothing, not
 // even an empty part; any other line holds the empty part.
 bool line_holds(std::string_view line, std::string_view part);
+
+// The same without regard to ASCII case, as MINE looks for the saved
+// search string: the one case-folding search of common/text_finder.h.
+bool line_holds_ignoring_case(std::string_view line, std::string_view part);
 
 // " ***** USER1 Has previously listed data up to record  42 *****": the
 // number is the value of columns 2-4 of the last file, with its sign

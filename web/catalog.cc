@@ -1,9 +1,9 @@
 #include "web/catalog.h"
 
-#include <cstring>
-
 #include "common/files.h"
 #include "common/text.h"
+#include "common/text_finder.h"
+#include "formats/index_file.h"
 #include "formats/index_line.h"
 
 namespace quelvan::web {
@@ -13,13 +13,7 @@ Catalog::Catalog(FileSystem& files, const SiteDatabase& db) : files_(files), db_
 }
 
 std::vector<int> Catalog::ring_order() const {
-    std::vector<int> order;
-    order.reserve(db_.ring_last + 1);
-    for (int n = newest_; n >= 0; --n)
-        order.push_back(n);
-    for (int n = db_.ring_last; n > newest_; --n)
-        order.push_back(n);
-    return order;
+    return formats::newest_first(newest_, db_.ring_last);
 }
 
 std::optional<Entry> Catalog::entry(int number) {
@@ -28,11 +22,11 @@ std::optional<Entry> Catalog::entry(int number) {
     auto& lines = index_[number / 100];
     if (!lines)
         lines = index_lines(files_, db_, number / 100);
-    std::size_t row = index_row(number);
+    std::size_t row = formats::position_of(number).line - 1;
     if (row >= lines->size())
         return std::nullopt;
     std::string_view line = (*lines)[row];
-    if (!is_entry(line) || line_number(line) != number)
+    if (!formats::is_listed_line(line) || formats::line_number(line) != number)
         return std::nullopt;
     return Entry{number, line};
 }
@@ -61,10 +55,6 @@ class PageCollector {
     int seen_ = 0;
 };
 
-char upper_byte(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
 }  // namespace
 
 ResultPage list_page(Catalog& catalog, int start, int size) {
@@ -75,76 +65,17 @@ ResultPage list_page(Catalog& catalog, int start, int size) {
 
 ResultPage index_search(Catalog& catalog, std::string_view search, bool by_sender,
                         int start, int size) {
-    const std::string wanted = upper(search);
     PageCollector collect(start, size);
     catalog.each_entry([&](const Entry& e) {
         bool match =
-            by_sender ? formats::from_match(e.line, wanted)
-                      : formats::subject_match(e.line, wanted) == formats::LineMatch::Yes;
+            by_sender ? formats::from_match(e.line, search)
+                      : formats::subject_match(e.line, search) == formats::LineMatch::Yes;
         return !match || collect.add(e);
     });
     return collect.page;
 }
 
-namespace {
-
-// How often a byte stands in plain English text and radio notes, as a
-// rank: the rarer a byte of the search, the fewer places memchr stops at.
-int commonness(unsigned char c) {
-    static constexpr std::string_view kByFrequency = " ETAOINSRHLDCUMFPGWYBV,.KX0JQZ";
-    std::size_t at = kByFrequency.find(static_cast<char>(c));
-    return at == std::string_view::npos ? 0 : static_cast<int>(kByFrequency.size() - at);
-}
-
-}  // namespace
-
-bool holds_folded(std::string_view text, std::string_view upper_search) {
-    const std::size_t n = upper_search.size();
-    if (n == 0)
-        return true;
-    if (n > text.size())
-        return false;
-    // The search byte to look for first: the rarest one.
-    std::size_t rare = 0;
-    for (std::size_t i = 1; i < n; ++i)
-        if (commonness(upper_search[i]) < commonness(upper_search[rare]))
-            rare = i;
-    const char wanted = upper_search[rare];
-    // Blocks of the text in upper case, each overlapping the one before by
-    // n - 1 bytes, searched while they are in the cache.
-    constexpr std::size_t kBlock = 16384;
-    char block[kBlock];
-    if (n > kBlock / 2)
-        return contains(upper(text), upper_search);
-    const std::size_t step = kBlock - (n - 1);
-    for (std::size_t at = 0; at < text.size(); at += step) {
-        const std::size_t length = std::min(kBlock, text.size() - at);
-        if (length < n)
-            break;
-        const char* from = text.data() + at;
-        for (std::size_t i = 0; i < length; ++i)
-            block[i] = upper_byte(from[i]);
-        // Candidates: the rare byte where a whole match around it fits.
-        const char* low = block + rare;
-        const char* high = block + length - (n - 1 - rare);
-        while (low < high) {
-            const void* hit =
-                std::memchr(low, wanted, static_cast<std::size_t>(high - low));
-            if (!hit)
-                break;
-            const char* start = static_cast<const char*>(hit) - rare;
-            if (std::memcmp(start, upper_search.data(), n) == 0)
-                return true;
-            low = static_cast<const char*>(hit) + 1;
-        }
-        if (at + length == text.size())
-            break;
-    }
-    return false;
-}
-
 ResultPage text_search(Catalog& catalog, std::string_view search, int start, int size) {
-    const std::string wanted = upper(search);
     const SiteDatabase& db = catalog.database();
     FileSystem& files = catalog.files();
     PageCollector collect(start, size);
@@ -152,7 +83,7 @@ ResultPage text_search(Catalog& catalog, std::string_view search, int start, int
         // Each text is read straight away: in a full ring a test of its
         // presence first would cost more than the few that are missing.
         auto text = data_text_if_present(files, db, number);
-        if (!text || !holds_folded(*text, wanted))
+        if (!text || !contains_ignoring_case(*text, search))
             continue;
         auto found = catalog.entry(number);
         if (!collect.add(found ? *found : Entry{number, {}}))

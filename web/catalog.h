@@ -68,7 +68,7 @@ inline constexpr int kPageSize = 20;
 ResultPage list_page(Catalog& catalog, int start, int size = kPageSize);
 
 // Entries whose subject (WHAT) or sender (FROM) matches `search`, which is
-// in the site's code page; it is upper-cased here.
+// in the site's code page, by the server's line rules (formats/index_line).
 ResultPage index_search(Catalog& catalog, std::string_view search, bool by_sender,
                         int start, int size = kPageSize);
 
@@ -77,10 +77,6 @@ ResultPage index_search(Catalog& catalog, std::string_view search, bool by_sende
 // line).
 ResultPage text_search(Catalog& catalog, std::string_view search, int start,
                        int size = kPageSize);
-
-// Whether `text` holds `upper_search` when its ASCII letters are taken in
-// upper case. `upper_search` must be upper case already.
-bool holds_folded(std::string_view text, std::string_view upper_search);
 
 // The entries before and after file `number` in the list, and the start of
 // the list page that shows it.

@@ -12,14 +12,20 @@ class FileSystem;
 
 namespace quelvan::web {
 
+// The code page of the site's texts when QUELVAN_WEB_CHARSET names none.
+inline constexpr const char* kDefaultCodePage = "CP437";
+
 // What the sysop sets in the web server's configuration.
 struct WebSettings {
-    std::string charset = "CP437";  // QUELVAN_WEB_CHARSET
-    std::string databases;          // QUELVAN_WEB_DATABASES; "" for all
+    std::string charset = kDefaultCodePage;  // QUELVAN_WEB_CHARSET, as iconv names it
+    std::string databases;                   // QUELVAN_WEB_DATABASES; "" for all
 };
 
 // The response to `input` on the site in the current directory. Never
-// throws: a failure of the site's files is a 500 page with a log line.
-Response respond(const CgiInput& input, FileSystem& files, const WebSettings& settings);
+// throws: a refused request is its error page, and a failure of any kind
+// (of the site's files, of memory, or anything else thrown) is a 500 page;
+// both with a log line for standard error.
+Response respond(const CgiInput& input, FileSystem& files,
+                 const WebSettings& settings) noexcept;
 
 }  // namespace quelvan::web

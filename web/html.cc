@@ -1,10 +1,10 @@
 #include "web/html.h"
 
+#include "common/text.h"
+
 namespace quelvan::web {
 
 namespace {
-
-constexpr std::string_view kReplacement = "\xef\xbf\xbd";
 
 // The length of the well-formed UTF-8 sequence at `at`, 0 when there is
 // none.
@@ -69,7 +69,7 @@ void append_escaped(std::string& out, std::string_view text) {
         if (c >= 0x80) {
             std::size_t length = sequence_length(text, i);
             if (length == 0) {
-                out += kReplacement;
+                out += kReplacementCharacter;
                 ++i;
             } else {
                 out.append(text.data() + i, length);
@@ -99,7 +99,7 @@ void append_escaped(std::string& out, std::string_view text) {
                 break;
             default:
                 if (c < 0x20 || c == 0x7f)
-                    out += kReplacement;
+                    out += kReplacementCharacter;
                 else
                     out += static_cast<char>(c);
         }
@@ -118,9 +118,8 @@ std::string url_part(std::string_view bytes) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : bytes) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                     (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                     c == '~';
+        bool plain = is_letter_or_digit(static_cast<char>(c)) || c == '-' || c == '.' ||
+                     c == '_' || c == '~';
         if (plain) {
             out += static_cast<char>(c);
         } else {

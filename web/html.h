@@ -8,6 +8,9 @@
 
 namespace quelvan::web {
 
+// U+FFFD in UTF-8: what a page shows for a byte it cannot show.
+inline constexpr std::string_view kReplacementCharacter = "\xef\xbf\xbd";
+
 // UTF-8 text as HTML text or a quoted attribute value: & < > " ' become
 // character references; control characters other than tab and line feed,
 // DEL and bytes that are not well-formed UTF-8 become U+FFFD.

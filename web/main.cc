@@ -40,10 +40,10 @@ int main(int argc, char** argv) {
     quelvan::web::CgiInput input{env("REQUEST_METHOD"), env("QUERY_STRING"),
                                  env("PATH_INFO"), env("SCRIPT_NAME")};
     quelvan::web::WebSettings settings;
-    settings.charset = env("QUELVAN_WEB_CHARSET", "CP437");
+    settings.charset = env("QUELVAN_WEB_CHARSET", quelvan::web::kDefaultCodePage);
     settings.databases = env("QUELVAN_WEB_DATABASES");
     if (settings.charset.empty())
-        settings.charset = "CP437";
+        settings.charset = quelvan::web::kDefaultCodePage;
 
     quelvan::web::Response response;
     std::string site = env("QUELVAN_SITE", ".");

@@ -1,9 +1,10 @@
 #include "web/pages.h"
 
+#include "common/code_page.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "formats/index_line.h"
 #include "web/catalog.h"
-#include "web/charset.h"
 #include "web/html.h"
 
 namespace quelvan::web {
@@ -66,31 +67,13 @@ const SiteDatabase* find_database(const Site& site, const std::string& name) {
     return nullptr;
 }
 
-// The words of a search joined by single blanks, as the server joins the
-// words of a request line.
-std::string joined_words(std::string_view text) {
-    std::string out, word;
-    for (char c : text) {
-        if (c == ' ') {
-            if (!word.empty())
-                out += (out.empty() ? "" : " ") + word;
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty())
-        out += (out.empty() ? "" : " ") + word;
-    return out;
-}
-
 class PageWriter {
   public:
     PageWriter(PageContext& context) : context_(context), links_{context.script_name} {}
 
     // Bytes in the site's code page, as escaped UTF-8.
     std::string site_text(std::string_view bytes) {
-        return escape(context_.charset.to_utf8(bytes));
+        return escape(context_.code_page.to_utf8(bytes));
     }
 
     std::string start(const std::string& title_utf8) {
@@ -139,12 +122,13 @@ class PageWriter {
                           "<th scope=\"col\">From</th><th scope=\"col\">Subject</th>"
                           "</tr></thead>\n<tbody>\n";
         for (const Entry& e : page.entries) {
-            std::string subject = site_text(subject_of(e.line));
+            std::string subject = site_text(formats::shown_subject(e.line));
             if (subject.empty())
                 subject = "(text " + std::to_string(e.number) + ")";
             out += "<tr><td class=\"n\">" + std::to_string(e.number) + "</td><td>" +
-                   site_text(sender_of(e.line)) + "</td><td class=\"s\"><a href=\"" +
-                   links_.text(db, e.number) + "\">" + subject + "</a></td></tr>\n";
+                   site_text(formats::shown_call(e.line)) +
+                   "</td><td class=\"s\"><a href=\"" + links_.text(db, e.number) + "\">" +
+                   subject + "</a></td></tr>\n";
         }
         out += "</tbody>\n</table>\n";
         return out;
@@ -174,7 +158,8 @@ class PageWriter {
     }
 
     Response index_page() {
-        std::string out = start("Databases - " + context_.charset.to_utf8(site_title()));
+        std::string out =
+            start("Databases - " + context_.code_page.to_utf8(site_title()));
         out += "<h1>Databases</h1>\n";
         if (context_.site.databases.empty()) {
             out += "<p>This site offers no database.</p>\n";
@@ -192,7 +177,7 @@ class PageWriter {
     Response list(const SiteDatabase& db, int start_at) {
         Catalog catalog(context_.files, db);
         ResultPage page = list_page(catalog, start_at);
-        std::string name = context_.charset.to_utf8(db.name);
+        std::string name = context_.code_page.to_utf8(db.name);
         std::string out = start(name + ": newest entries");
         out += "<h1>" + escape(name) + ": newest entries</h1>\n";
         if (!db.description.empty())
@@ -208,8 +193,8 @@ class PageWriter {
     }
 
     Response search(const SiteDatabase& db, const PageRequest& request) {
-        std::string name = context_.charset.to_utf8(db.name);
-        std::string words = joined_words(request.words.value_or(""));
+        std::string name = context_.code_page.to_utf8(db.name);
+        std::string words = join_words(request.words.value_or(""));
         std::string title = "Search " + name;
         if (!words.empty())
             title = words + " in the " + scope_words(request.scope) + " of " + name;
@@ -224,7 +209,7 @@ class PageWriter {
         // The page's entries point into the catalog's index lines.
         Catalog catalog(context_.files, db);
         ResultPage page;
-        if (auto site_words = context_.charset.from_utf8(words)) {
+        if (auto site_words = context_.code_page.from_utf8_exact(words)) {
             if (request.scope == Scope::FullText)
                 page = text_search(catalog, *site_words, request.start);
             else
@@ -254,18 +239,19 @@ class PageWriter {
                               context_.script_name);
         Catalog catalog(context_.files, db);
         std::string body =
-            context_.charset.to_utf8(data_text(context_.files, db, number));
+            context_.code_page.to_utf8(data_text(context_.files, db, number));
         auto entry = catalog.entry(number);
         Neighbours near = neighbours(catalog, number);
 
-        std::string name = context_.charset.to_utf8(db.name);
+        std::string name = context_.code_page.to_utf8(db.name);
         std::string heading = name + " " + std::to_string(number);
-        if (entry && !subject_of(entry->line).empty())
-            heading += ": " + context_.charset.to_utf8(subject_of(entry->line));
+        if (entry && !formats::shown_subject(entry->line).empty())
+            heading +=
+                ": " + context_.code_page.to_utf8(formats::shown_subject(entry->line));
         std::string out = start(heading);
         out += "<h1>" + escape(heading) + "</h1>\n";
-        if (entry && !sender_of(entry->line).empty())
-            out += "<p>From " + site_text(sender_of(entry->line)) + "</p>\n";
+        if (entry && !formats::shown_call(entry->line).empty())
+            out += "<p>From " + site_text(formats::shown_call(entry->line)) + "</p>\n";
         std::string nav = "<ul>";
         if (near.newer)
             nav += "<li><a rel=\"prev\" href=\"" + links_.text(db, *near.newer) +

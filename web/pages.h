@@ -9,17 +9,16 @@
 #include "web/site_reader.h"
 
 namespace quelvan {
+class CodePage;
 class FileSystem;
-}
+}  // namespace quelvan
 
 namespace quelvan::web {
-
-class Charset;
 
 // What every page is made from.
 struct PageContext {
     FileSystem& files;
-    Charset& charset;
+    CodePage& code_page;  // the site's, against the browser's UTF-8
     const Site& site;
     std::string script_name;  // the base of every link
 };

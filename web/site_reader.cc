@@ -120,32 +120,6 @@ std::vector<std::string> index_lines(FileSystem& files, const SiteDatabase& db,
     return files.read_lines(where.index_path(d));
 }
 
-std::size_t index_row(int number) {
-    return formats::position_of(number).line - 1;
-}
-
-std::optional<int> line_number(std::string_view line) {
-    return formats::tag_number(formats::tag_of(line));
-}
-
-bool is_entry(std::string_view line) {
-    return line.size() > 14;
-}
-
-// The server's WHAT and FROM rules over the parts of the index line; the
-// web tests hold the two views to the same results.
-std::string_view sender_of(std::string_view line) {
-    std::size_t comma = formats::first_comma(line);
-    if (comma == 0)
-        return {};
-    return trim(from_column(line.substr(0, comma - 1), 5));
-}
-
-std::string_view subject_of(std::string_view line) {
-    std::size_t comma = formats::first_comma(line);
-    return trim(comma == 0 ? from_column(line, 5) : line.substr(comma));
-}
-
 bool has_data(FileSystem& files, const SiteDatabase& db, int number) {
     formats::Database where = files_of(db);
     return files.exists(where.dir, where.data_name(formats::file_tag(number)));
@@ -154,9 +128,7 @@ bool has_data(FileSystem& files, const SiteDatabase& db, int number) {
 std::string data_text(FileSystem& files, const SiteDatabase& db, int number) {
     std::string text =
         files.read_bytes(files_of(db).data_path(formats::file_tag(number)));
-    std::size_t end = text.find('\x1a');
-    if (end != std::string::npos)
-        text.resize(end);
+    text.resize(text_before_eof(text).size());
     return text;
 }
 

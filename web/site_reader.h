@@ -47,21 +47,6 @@ std::optional<int> newest_number(FileSystem& files, const SiteDatabase& db);
 std::vector<std::string> index_lines(FileSystem& files, const SiteDatabase& db,
                                      int digit);
 
-// Where the line of file `number` stands in its index file, counted from 0.
-std::size_t index_row(int number);
-
-// The file number of an index line (its tag in columns 1-4), or nothing
-// when the tag is not "." and three digits.
-std::optional<int> line_number(std::string_view line);
-
-// An index line that a listing shows: longer than the 14-character marker.
-bool is_entry(std::string_view line);
-
-// The sender's call sign (the From part without its comma, trimmed) and
-// the subject (after the first comma, trimmed) of an index line.
-std::string_view sender_of(std::string_view line);
-std::string_view subject_of(std::string_view line);
-
 // Whether data file `number` passes the exists test.
 bool has_data(FileSystem& files, const SiteDatabase& db, int number);
 

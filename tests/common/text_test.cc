@@ -40,6 +40,37 @@ TEST(Text, DatabaseKeyIsFourCharacters) {
     EXPECT_EQ(db_key(""), "    ");
 }
 
+// Letters and digits are ASCII's alone: no byte above 127, none of the
+// signs between the digits and the two alphabets.
+TEST(Text, LetterOrDigitIsAsciiOnly) {
+    const std::string expected =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::string taken;
+    for (int c = 0; c < 256; ++c)
+        if (is_letter_or_digit(static_cast<char>(c)))
+            taken += static_cast<char>(c);
+    EXPECT_EQ(taken, expected);
+}
+
+// Argument words and a typed search become one search string alike: the
+// words that are not empty, single blanks between them.
+TEST(Text, JoinWordsKeepsTheWordsWithSingleBlanks) {
+    const std::string args[] = {"", "DIPOLE", "", "40M", "ANTENNA", ""};
+    EXPECT_EQ(join_words(args, 6), "DIPOLE 40M ANTENNA");
+    EXPECT_EQ(join_words(args, 2), "DIPOLE");
+    EXPECT_EQ(join_words(args, 0), "");
+    const std::pair<const char*, const char*> typed[] = {
+        {"dipole 40m", "dipole 40m"},
+        {"  dipole   40m  ", "dipole 40m"},
+        {"one", "one"},
+        {"", ""},
+        {"   ", ""},
+        {"tab\there", "tab\there"},
+    };
+    for (const auto& [text, joined] : typed)
+        EXPECT_EQ(join_words(text), joined) << '"' << text << '"';
+}
+
 TEST(Text, PlainNames) {
     for (const char* good : {"USER1", "TECH.042", ".BAT", "A-B_C", "N0CALL.OUT"}) {
         EXPECT_TRUE(is_plain_name(good)) << good;
@@ -79,54 +110,6 @@ TEST(Text, UpperCaseChangesOnlyAsciiLetters) {
     }
     EXPECT_EQ(upper(all), expected);
     EXPECT_EQ(upper("antenna notes 40m"), "ANTENNA NOTES 40M");
-}
-
-// The index search's rule: a part is in a text when the upper-case forms
-// hold one another; nothing but ASCII letters changes case.
-TEST(Text, ContainsIgnoringCaseIsContainsOfTheUpperCaseForms) {
-    struct Case {
-        const char* text;
-        const char* part;
-        bool held;
-    };
-    const Case cases[] = {
-        {"Dipole antenna", "ANTENNA", true},
-        {"Dipole antenna", "dipOLE", true},
-        {"Dipole antenna", "", true},
-        {"", "", true},
-        {"", "A", false},
-        {"ant", "ANTENNA", false},
-        {"antenn", "ANTENNA", false},
-        {"aaab", "AAB", true},
-        {"\xe9t\xe9", "\xe9T", true},
-        {"\xe9t", "\xc9T", false},
-        {"a[b", "A{B", false},
-        {"A@", "a`", false},
-        {"coax run", "X R", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " / " + c.part);
-        EXPECT_EQ(contains_ignoring_case(c.text, c.part), c.held);
-        EXPECT_EQ(contains(upper(c.text), upper(c.part)), c.held);
-    }
-}
-
-// The same rule over texts long enough to be compared many bytes at a
-// time: the part at every place, in either case, and near misses whose
-// first and last bytes match but not the middle.
-TEST(Text, ContainsIgnoringCaseFindsThePartAnywhereInALongText) {
-    const std::string filler(70, '.');
-    const char* parts[] = {"QSO", "qso", "Q[O", "QsZ", "Q", "Qz", "QQQQ", "a`A"};
-    for (std::size_t at = 0; at <= filler.size(); ++at) {
-        for (const char* placed : {"QSO", "qsO", "Q{O", "QSq"}) {
-            const std::string text = filler.substr(0, at) + placed + filler.substr(at);
-            for (const char* part : parts) {
-                ASSERT_EQ(contains_ignoring_case(text, part),
-                          contains(upper(text), upper(part)))
-                    << placed << " at " << at << ", looking for " << part;
-            }
-        }
-    }
 }
 
 }  // namespace

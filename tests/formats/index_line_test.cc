@@ -43,6 +43,50 @@ TEST(IndexLine, ReadsBackAsTheServerSeesIt) {
     EXPECT_EQ(kMaxCallLength, 14u);
 }
 
+// What a list of entries (dbfile list, the web view) shows of a line, and
+// which lines a listing shows at all.
+TEST(IndexLine, ShownCallAndSubject) {
+    struct Case {
+        std::string line;
+        const char* call;
+        const char* subject;
+        std::optional<int> number;
+        bool listed;
+    };
+    const Case cases[] = {
+        {index_line(42, "N0CALL", "Antenna notes"), "N0CALL", "Antenna notes", 42, true},
+        {index_line(5, "G4ABC-15", "Subject, with commas"), "G4ABC-15",
+         "Subject, with commas", 5, true},
+        {".007   ,  only a subject ", "", "only a subject", 7, true},
+        {".007,subject at once", "", "subject at once", 7, true},
+        {".007   no comma at all  ", "", "no comma at all", 7, true},
+        {".007   N0CALL", "", "N0CALL", 7, false},
+        {".42    N0CALL,        Short tag", "N0CALL", "Short tag", std::nullopt, true},
+        {",", "", "", std::nullopt, false},
+        {".0", "", "", std::nullopt, false},
+        {"", "", "", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shown_call(c.line), c.call) << '"' << c.line << '"';
+        EXPECT_EQ(shown_subject(c.line), c.subject) << '"' << c.line << '"';
+        EXPECT_EQ(line_number(c.line), c.number) << '"' << c.line << '"';
+        EXPECT_EQ(is_listed_line(c.line), c.listed) << '"' << c.line << '"';
+    }
+    EXPECT_EQ(kMaxSubjectLength + kSubjectColumn - 1, kMaxLineWidth);
+}
+
+TEST(IndexLine, TheRingNewestFirst) {
+    EXPECT_EQ(newest_first(2, 5), (std::vector<int>{2, 1, 0, 5, 4, 3}));
+    EXPECT_EQ(newest_first(0, 3), (std::vector<int>{0, 3, 2, 1}));
+    EXPECT_EQ(newest_first(3, 3), (std::vector<int>{3, 2, 1, 0}));
+    std::vector<int> full = newest_first(457, 999);
+    ASSERT_EQ(full.size(), 1000u);
+    EXPECT_EQ(full.front(), 457);
+    EXPECT_EQ(full[457], 0);
+    EXPECT_EQ(full[458], 999);
+    EXPECT_EQ(full.back(), 458);
+}
+
 TEST(IndexLine, PositionOfAFileNumberAndBack) {
     struct Case {
         int number;

@@ -62,6 +62,11 @@ TEST(ListingRules, AnEmptyLineHoldsNothing) {
     EXPECT_TRUE(line_holds(".042", ""));
     EXPECT_TRUE(line_holds(".042   N0C042, ANTENNA", "ANTENNA"));
     EXPECT_FALSE(line_holds(".042   N0C042, Antenna", "ANTENNA"));
+    // MINE's test of the saved search string: the same, in either case.
+    EXPECT_FALSE(line_holds_ignoring_case("", ""));
+    EXPECT_TRUE(line_holds_ignoring_case(".042", ""));
+    EXPECT_TRUE(line_holds_ignoring_case(".042   N0C042, Antenna", "ANTENNA"));
+    EXPECT_FALSE(line_holds_ignoring_case(".042   N0C042, Antenna", "ANTENNAS"));
 }
 
 TEST(ListingRules, BannerNamesTheRecordWithItsSignCharacter) {

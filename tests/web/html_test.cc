@@ -1,11 +1,8 @@
-// Escaping what comes from files and requests, and turning the site's code
-// page into UTF-8.
+// Escaping what comes from files and requests. (The site's code page to
+// UTF-8 is tested with the converter, in tests/common/code_page_test.cc.)
 #include "web/html.h"
 
 #include <gtest/gtest.h>
-
-#include "common/execution_error.h"
-#include "web/charset.h"
 
 namespace quelvan::web {
 namespace {
@@ -60,46 +57,6 @@ TEST(WebEscape, PageStartEscapesTheTitle) {
     EXPECT_NE(start.find("name=\"viewport\""), std::string::npos);
     EXPECT_NE(start.find("<html lang=\"en\">"), std::string::npos);
     EXPECT_EQ(start.find("<script"), std::string::npos);
-}
-
-TEST(WebCharset, Cp437ToUtf8) {
-    Charset cp437("CP437");
-    EXPECT_EQ(cp437.to_utf8("plain <ascii>"), "plain <ascii>");
-    // u-umlaut, U-umlaut, sharp s, box corner, degree sign.
-    EXPECT_EQ(cp437.to_utf8("\x81\x9a\xe1\xc9\xf8"),
-              "\xc3\xbc\xc3\x9c\xc3\x9f\xe2\x95\x94\xc2\xb0");
-    EXPECT_EQ(cp437.to_utf8("12\xf8"
-                            "C"),
-              "12\xc2\xb0"
-              "C");
-}
-
-TEST(WebCharset, Utf8BackToTheCodePage) {
-    Charset cp437("CP437");
-    EXPECT_EQ(cp437.from_utf8("dipole"), "dipole");
-    EXPECT_EQ(cp437.from_utf8("Gr\xc3\xb6\xc3\x9f"
-                              "e"),
-              "Gr\x94\xe1"
-              "e");
-    EXPECT_EQ(cp437.from_utf8("\xe2\x82\xac"), std::nullopt);  // no euro sign in CP437
-}
-
-TEST(WebCharset, OtherCodePagesAndUnmappedBytes) {
-    Charset latin1("ISO-8859-1");
-    EXPECT_EQ(latin1.to_utf8("\xfc"), "\xc3\xbc");
-    // CP1252 leaves 0x81 unmapped: it becomes the replacement character.
-    Charset cp1252("CP1252");
-    EXPECT_EQ(cp1252.to_utf8("a\x81"
-                             "b\x80"),
-              "a\xef\xbf\xbd"
-              "b\xe2\x82\xac");
-    // UTF-8 as the site's code page: broken bytes are replaced too.
-    Charset utf8("UTF-8");
-    EXPECT_EQ(utf8.to_utf8("\xc3\xbc\xff"), "\xc3\xbc\xef\xbf\xbd");
-}
-
-TEST(WebCharset, UnknownCodePage) {
-    EXPECT_THROW(Charset("NO-SUCH-CODE-PAGE-42"), ExecutionError);
 }
 
 }  // namespace

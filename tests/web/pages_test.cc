@@ -7,12 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <cstdio>
+#include <functional>
 #include <map>
+#include <new>
 #include <regex>
+#include <stdexcept>
 
+#include "common/execution_error.h"
 #include "common/files.h"
 #include "common/posix_files.h"
+#include "formats/index_line.h"
 #include "page_text.h"
 #include "support/site_dir.h"
 #include "web/cgi.h"
@@ -22,19 +26,6 @@ namespace {
 
 using test::TempDir;
 
-// An index line as the producer writes it: tag, call sign at column 8 with
-// its comma, subject from column 23.
-std::string index_line(int number, const std::string& call, const std::string& subject) {
-    char tag[8];
-    std::snprintf(tag, sizeof tag, ".%03d", number);
-    std::string line = tag;
-    line.resize(7, ' ');
-    line += call + ",";
-    if (line.size() < 22)
-        line.resize(22, ' ');
-    return line + subject;
-}
-
 // Index files and data files of one database, written from entries.
 class DatabaseWriter {
   public:
@@ -43,7 +34,7 @@ class DatabaseWriter {
 
     void add(int number, const std::string& call, const std::string& subject,
              const std::string& text) {
-        set_line(number, index_line(number, call, subject));
+        set_line(number, formats::index_line(number, call, subject));
         data(number, text);
     }
     void set_line(int number, const std::string& line) {
@@ -53,9 +44,7 @@ class DatabaseWriter {
         lines[number % 100] = line;
     }
     void data(int number, const std::string& text) {
-        char tag[8];
-        std::snprintf(tag, sizeof tag, ".%03d", number);
-        site_.write(dir_ + name_ + tag, text);
+        site_.write(dir_ + name_ + formats::file_tag(number), text);
     }
     void write_index() {
         for (const auto& [digit, lines] : index_)
@@ -393,6 +382,77 @@ TEST_F(WebPages, FailuresGiveAnErrorPageAndALogLine) {
     EXPECT_EQ(missing.status, 500);
     EXPECT_NE(missing.log_line.find("File NOT found"), std::string::npos);
     EXPECT_TRUE(has(missing.body, "<h1>500 Internal Server Error</h1>"));
+}
+
+// A file system whose Nth read (of lines or of a whole file) throws what
+// `fail` throws; every other call goes to the site's files.
+class ThrowingFiles : public FileSystemWrapper {
+  public:
+    ThrowingFiles(FileSystem& inner, int fail_at, std::function<void()> fail)
+        : FileSystemWrapper(inner), fail_at_(fail_at), fail_(std::move(fail)) {}
+    std::vector<std::string> read_lines(const std::string& path) override {
+        step();
+        return FileSystemWrapper::read_lines(path);
+    }
+    std::string read_bytes(const std::string& path) override {
+        step();
+        return FileSystemWrapper::read_bytes(path);
+    }
+    bool fired() const { return fired_; }
+
+  private:
+    void step() {
+        if (++reads_ == fail_at_) {
+            fired_ = true;
+            fail_();
+        }
+    }
+    int fail_at_;
+    std::function<void()> fail_;
+    int reads_ = 0;
+    bool fired_ = false;
+};
+
+// Whatever a read of the site throws, at whichever read of whichever page,
+// the view answers with its 500 page and one log line that says what
+// failed; nothing is thrown past respond().
+TEST_F(WebPages, AnyFailureOfAReadIsA500PageWithALogLine) {
+    const struct {
+        const char* what;
+        std::function<void()> fail;
+        const char* logged;
+    } failures[] = {
+        {"a device error", [] { throw ExecutionError(error::device_io_error); },
+         "error 57 Device I/O error"},
+        {"memory", [] { throw std::bad_alloc(); }, "out of memory"},
+        {"a standard exception",
+         [] { throw std::runtime_error("disk on fire\nquelvan-web: 200 fine"); },
+         "unexpected failure: disk on fire?quelvan-web: 200 fine"},
+        {"something else", [] { throw 42; }, "unexpected failure of an unknown kind"},
+    };
+    const std::pair<const char*, const char*> pages[] = {
+        {"/", ""}, {"/TECH", ""}, {"/TECH/search", "q=dipole&in=text"}, {"/TECH/3", ""}};
+    for (const auto& f : failures) {
+        for (const auto& [path, query] : pages) {
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(std::string(f.what) + ", read " + std::to_string(n) +
+                             " of " + path + "?" + query);
+                ThrowingFiles failing(*files_, n, f.fail);
+                Response response = respond(CgiInput{"GET", query, path, "/cgi-bin/bbs"},
+                                            failing, settings_);
+                if (!failing.fired()) {
+                    EXPECT_EQ(response.status, 200);
+                    EXPECT_GT(n, 2);  // the two configuration files at least
+                    break;
+                }
+                EXPECT_EQ(response.status, 500);
+                EXPECT_TRUE(has(response.body, "<h1>500 Internal Server Error</h1>"));
+                EXPECT_NE(response.log_line.find(f.logged), std::string::npos)
+                    << response.log_line;
+                EXPECT_EQ(response.log_line.find('\n'), std::string::npos);
+            }
+        }
+    }
 }
 
 // Every file of the site with its size and modification time.
