@@ -71,7 +71,7 @@ bool exchange_into_place(Disk& disk, const std::string& temp, const std::string&
 // returns false or the file ends.
 template <typename Take>
 void read_blocks(DiskFile& file, Take take) {
-    char buffer[65536];
+    char buffer[kBlockSize];
     for (;;) {
         std::size_t got = 0;
         if (int error = file.read(buffer, sizeof buffer, got))
@@ -174,7 +174,8 @@ class DiskOutput : public OutputFile {
     }
 
   private:
-    static constexpr std::size_t kFlushAt = 1 << 16;
+    // Written out a block at a time, the size files are read in.
+    static constexpr std::size_t kFlushAt = kBlockSize;
 
     void flush() {
         if (buffer_.empty())
