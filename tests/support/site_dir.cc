@@ -1,5 +1,6 @@
 #include "support/site_dir.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
@@ -88,6 +89,12 @@ std::string program_path(std::string_view name) {
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& cwd, std::string_view input) {
+    return run_program_as(Identity{}, program, args, cwd, input);
+}
+
+RunResult run_program_as(const Identity& as, const std::string& program,
+                         const std::vector<std::string>& args, const std::string& cwd,
+                         std::string_view input) {
     RunResult result;
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
@@ -116,6 +123,12 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0],
                        err_pipe[1]}) {
             close(fd);
+        }
+        // Groups first, then the group, then the user: once the user is
+        // changed the others can no longer be.
+        if (as.drop &&
+            (setgroups(0, nullptr) != 0 || setgid(as.gid) != 0 || setuid(as.uid) != 0)) {
+            _exit(125);
         }
         if (chdir(cwd.c_str()) != 0) {
             _exit(126);

@@ -2,6 +2,8 @@
 // running the built programs in it, and building CR LF texts.
 #pragma once
 
+#include <sys/types.h>
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -46,6 +48,18 @@ std::string program_path(std::string_view name);
 // standard input, and collects its exit status and output.
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& cwd, std::string_view input = "");
+
+// The user a program runs as (unprivileged.h).
+struct Identity {
+    bool drop = false;  // false: the program runs as the test's own user
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// run_program, the program becoming `as` before it enters `cwd`.
+RunResult run_program_as(const Identity& as, const std::string& program,
+                         const std::vector<std::string>& args, const std::string& cwd,
+                         std::string_view input = "");
 
 // Runs a built program by name with one argument: the whole request line.
 RunResult run_request(std::string_view program, std::string_view request_line,
