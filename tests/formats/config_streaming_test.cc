@@ -14,7 +14,6 @@
 #include "formats/quelvan_config.h"
 #include "formats/vorlen_config.h"
 #include "support/site_dir.h"
-#include "support/site_runs.h"
 
 namespace quelvan::formats {
 namespace {

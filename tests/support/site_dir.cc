@@ -83,6 +83,21 @@ std::vector<std::string> TempDir::list(std::string_view subdir) const {
     return names;
 }
 
+ScopedCurrentDir::ScopedCurrentDir(const std::string& dir) {
+    char* here = ::getcwd(nullptr, 0);
+    if (here != nullptr) {
+        old_ = here;
+        std::free(here);
+    }
+    if (::chdir(dir.c_str()) != 0)
+        ADD_FAILURE() << "cannot enter " << dir;
+}
+
+ScopedCurrentDir::~ScopedCurrentDir() {
+    if (!old_.empty() && ::chdir(old_.c_str()) != 0)
+        ADD_FAILURE() << "cannot go back to " << old_;
+}
+
 std::string program_path(std::string_view name) {
     return std::string(QUELVAN_BIN_DIR) + "/" + std::string(name);
 }
@@ -196,24 +211,6 @@ RunResult run_program_as(const Identity& as, const std::string& program,
 RunResult run_request(std::string_view program, std::string_view request_line,
                       const std::string& cwd) {
     return run_program(program_path(program), {std::string(request_line)}, cwd);
-}
-
-std::string crlf(std::initializer_list<std::string_view> lines) {
-    std::string text;
-    for (auto line : lines) {
-        text.append(line);
-        text.append("\r\n");
-    }
-    return text;
-}
-
-std::string crlf(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) {
-        text.append(line);
-        text.append("\r\n");
-    }
-    return text;
 }
 
 namespace {

@@ -4,10 +4,11 @@
 
 #include <sys/types.h>
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "fakes/site_text.h"
 
 namespace quelvan::test {
 
@@ -33,6 +34,19 @@ class TempDir {
 
   private:
     std::string path_;
+};
+
+// Makes `dir` the current directory for the life of the object: the
+// programs reach a site's files by names relative to it.
+class ScopedCurrentDir {
+  public:
+    explicit ScopedCurrentDir(const std::string& dir);
+    ~ScopedCurrentDir();
+    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
+    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
+
+  private:
+    std::string old_;
 };
 
 struct RunResult {
@@ -65,9 +79,8 @@ RunResult run_program_as(const Identity& as, const std::string& program,
 RunResult run_request(std::string_view program, std::string_view request_line,
                       const std::string& cwd);
 
-// Each line followed by CR LF.
-std::string crlf(std::initializer_list<std::string_view> lines);
-std::string crlf(const std::vector<std::string>& lines);
+// Each line followed by CR LF: the one crlf of the tests and fuzz targets.
+using fakes::crlf;
 
 // Replaces every date MM-DD-YYYY by "MM-DD-YYYY" and every time HH:MM:SS
 // by "HH:MM:SS", so that replies holding the clock compare exactly.
