@@ -1,10 +1,11 @@
-// Runs of the built programs as a user who may not write where they must:
-// the door directory or the site directory taken out of the user's reach
-// with chmod. The write fails with error 70 "Permission denied"; ERROR.LOG
-// records it where it can be written, and the console says it where it
-// cannot; the files that were there stay as they were. Root may write
-// anywhere, so under CI (root) the programs run as the unprivileged user
-// (unprivileged.h).
+// Runs of the built programs as a user who may not write or read where
+// they must: the door directory or the site directory made read-only, a
+// configuration or index file made unreadable, with chmod. The call fails
+// with error 70 "Permission denied": ERROR.LOG records it where it can be
+// written and the console says it where it cannot, unless the command's
+// own trap answers; the files that were there stay as they were. Root may
+// read and write anywhere, so under CI (root) the programs run as the
+// unprivileged user (unprivileged.h).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -22,19 +23,20 @@ using namespace door_texts;
 
 const std::string kDoorFile = door_file_text("TECH", {door_record("TECH")});
 
-std::string error_70(const std::string& who) {
+std::string error_70(const std::string& who, const std::string& file) {
     return "*** " + who +
-           " *** Execution error # 70\r\nPermission denied\r\nLast file opened "
-           "DOORS/U1.BAT\r\n" +
-           kRule + "\r\n";
+           " *** Execution error # 70\r\nPermission denied\r\nLast file opened " + file +
+           "\r\n" + kRule + "\r\n";
 }
 
 const char kMissing[] = "(no such file)";
+const char kRefused[] = "Execution Error # 70  Permission denied";
 
 struct Case {
     const char* name;
     bool door_file;      // doors/U1.BAT is there before the run
-    const char* locked;  // the folder made read-only: "doors", or "" for the site
+    const char* locked;  // what the user may no longer use ("" is the site)
+    mode_t mode;         // its mode for the run
     const char* program;
     const char* request;
     int status;
@@ -44,32 +46,40 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"NewDoorFileInAReadOnlyDoorDirectory", false, "doors", "vorlen",
-     "@U1 <U1> *GOTO TECH", 1, error_70("Vorlen"), kMissing,
-     "Execution Error # 70  Permission denied"},
-    {"DoorFileRewrittenInAReadOnlyDoorDirectory", true, "doors", "vorlen",
-     "@U1 <U1> *GOTO WX", 1, error_70("Vorlen"), kMissing,
-     "Execution Error # 70  Permission denied"},
+    {"NewDoorFileInAReadOnlyDoorDirectory", false, "doors", 0555, "vorlen",
+     "@U1 <U1> *GOTO TECH", 1, error_70("Vorlen", "DOORS/U1.BAT"), kMissing, kRefused},
+    {"DoorFileRewrittenInAReadOnlyDoorDirectory", true, "doors", 0555, "vorlen",
+     "@U1 <U1> *GOTO WX", 1, error_70("Vorlen", "DOORS/U1.BAT"), kMissing, kRefused},
     // The listing's own trap answers: the door file keeps its old mark.
-    {"ListingMarkInAReadOnlyDoorDirectory", true, "doors", "quelvan",
+    {"ListingMarkInAReadOnlyDoorDirectory", true, "doors", 0555, "quelvan",
      "!TECH @U1 <U1> *LIST 5", 0, kMissing, "No more found\r\n", ""},
-    {"DoorReplyInAReadOnlySite", true, "", "vorlen", "@U1 <U1> *HELP", 1, kMissing,
+    {"DoorReplyInAReadOnlySite", true, "", 0555, "vorlen", "@U1 <U1> *HELP", 1, kMissing,
      kMissing,
      "Execution Error # 70  Permission denied\n"
      "*** Vorlen *** ERROR.LOG could not be written"},
-    {"ServerReplyInAReadOnlySite", true, "", "quelvan", "!TECH @U1 <U1> *LIST 5", 1,
+    {"ServerReplyInAReadOnlySite", true, "", 0555, "quelvan", "!TECH @U1 <U1> *LIST 5", 1,
      kMissing, kMissing,
      "Execution Error # 70  Permission denied\n"
      "*** Quelvan *** ERROR.LOG could not be written"},
+    {"UnreadableServerConfiguration", true, "QUELVAN.CFG", 0, "quelvan",
+     "!TECH @U1 <U1> *LIST 5", 1, error_70("Quelvan", "QUELVAN.CFG"), kMissing, kRefused},
+    {"UnreadableDoorConfiguration", true, "VORLEN.CFG", 0, "vorlen", "@U1 <U1> *HELP", 1,
+     error_70("Vorlen", "VORLEN.CFG"), kMissing, kRefused},
+    // The commands' own traps answer an index file that cannot be read.
+    {"UnreadableIndexFileInAListing", true, "db/TECH0.IDX", 0, "quelvan",
+     "!TECH @U1 <U1> *LIST 5", 0, kMissing, "No more found\r\n", ""},
+    {"UnreadableIndexFileInASearch", true, "db/TECH0.IDX", 0, "quelvan",
+     "!TECH @U1 <U1> *WHAT FIRST", 0, kMissing,
+     "Sorry, Bad search format, try again\r\n\r\n", ""},
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ReadOnlyFolder : public ::testing::TestWithParam<Case> {};
+class OutOfTheUsersReach : public ::testing::TestWithParam<Case> {};
 
-TEST_P(ReadOnlyFolder, WritingThereIsRefusedAndNothingElseChanges) {
+TEST_P(OutOfTheUsersReach, IsRefusedAndNothingElseChanges) {
     const Case& c = GetParam();
     TempDir dir;
     SiteBuilder site;
@@ -90,10 +100,12 @@ TEST_P(ReadOnlyFolder, WritingThereIsRefusedAndNothingElseChanges) {
     hand_over(dir.path());
     const FileMap before = snapshot_of(dir.path());
     const std::string locked = c.locked[0] == '\0' ? dir.path() : dir.file(c.locked);
-    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    struct stat was {};
+    ASSERT_EQ(::stat(locked.c_str(), &was), 0);
+    ASSERT_EQ(::chmod(locked.c_str(), c.mode), 0);
 
     RunResult run = run_unprivileged(program_path(c.program), {c.request}, dir.path());
-    ::chmod(locked.c_str(), 0755);
+    ::chmod(locked.c_str(), was.st_mode & 07777);
 
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.err.find(c.console), std::string::npos) << run.err;
@@ -112,7 +124,7 @@ TEST_P(ReadOnlyFolder, WritingThereIsRefusedAndNothingElseChanges) {
     EXPECT_EQ(after, before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, ReadOnlyFolder, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Runs, OutOfTheUsersReach, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.name);
                          });
