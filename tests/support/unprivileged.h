@@ -1,14 +1,17 @@
 // Runs of the built programs as a user without privileges, for what root
-// never meets: a folder the programs may not write ("Permission denied",
-// error 70) and dbfile doctor's check that the programs' user may write.
+// never meets: a folder the programs may not write or a file they may not
+// read ("Permission denied", error 70), and dbfile doctor's check that the
+// programs' user may write.
 //
 // As root (CI runs as root) the program's process becomes the user
 // "nobody" (uid, gid and no supplementary groups) between fork and exec,
 // and hand_over() gives that user the site first, as a sysop gives the
-// site to the user the programs run as. As anyone else nothing changes:
-// the developer's own user has no privileges to drop, and owns the site
-// already. Either way the test then takes a write permission away with
-// chmod, and the program meets it as an ordinary user does.
+// site to the user the programs run as; the program run is then a copy in
+// a directory open to all, since the build tree may lie below a folder
+// that is not. As anyone else nothing changes: the developer's own user
+// has no privileges to drop, and owns the site already. Either way the
+// test then takes a permission away with chmod, and the program meets it
+// as an ordinary user does.
 #pragma once
 
 #include <string>
