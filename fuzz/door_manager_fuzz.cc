@@ -14,8 +14,9 @@
 #include "common/env.h"
 #include "common/files.h"
 #include "door/door_manager.h"
-#include "fuzz/check.h"
 #include "fakes/memory_files.h"
+#include "fakes/site_text.h"
+#include "fuzz/check.h"
 
 namespace {
 
@@ -29,14 +30,7 @@ const char* const kCommands[] = {
 // What the programs write to the console is not looked at.
 using QuietConsole = quelvan::RecordingConsole;
 
-std::string crlf(std::initializer_list<std::string_view> lines) {
-    std::string text;
-    for (auto line : lines) {
-        text.append(line);
-        text.append("\r\n");
-    }
-    return text;
-}
+using quelvan::fakes::crlf;
 
 bool ends_with(const std::string& text, std::string_view end) {
     return text.size() >= end.size() &&
@@ -56,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quelvan::fakes::MemoryFiles files;
     files.files["VORLEN.CFG"] = crlf({"Fuzz BBS", "DOORS/", "TECH  Technical notes",
                                       "QUELVAN", "WX  Weather", "quelvan", "EOF"});
-    files.files["DOORS/U.BAT"] =
-        crlf({"@GOTO TECH", "TECH 3    .001          ANTENNA", "WX   1", ":TECH",
-              "@ECHO OFF", "QUELVAN !TECH @%1 %2 %3 %4 %5 %6 %7 %8 %9", "EXIT"});
+    files.files["DOORS/U.BAT"] = quelvan::fakes::door_file_text(
+        "TECH", {quelvan::fakes::door_record("TECH", "3", ".001", "ANTENNA"),
+                 quelvan::fakes::door_record("WX")});
     files.files[config ? "VORLEN.CFG" : "DOORS/U.BAT"] = rest;
     files.files["VORLEN.REP"] = crlf({"Help text"});
 

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/console.h"
 #include "common/files.h"
+#include "fakes/site_text.h"
 #include "fuzz/check.h"
 #include "server/server.h"
 
@@ -10,14 +11,7 @@ namespace quelvan::fuzz {
 
 namespace {
 
-std::string crlf(std::initializer_list<std::string_view> lines) {
-    std::string text;
-    for (auto line : lines) {
-        text.append(line);
-        text.append("\r\n");
-    }
-    return text;
-}
+using fakes::crlf;
 
 // What the programs write to the console is not looked at.
 using QuietConsole = RecordingConsole;
@@ -54,9 +48,8 @@ void fill_site(fakes::MemoryFiles& files) {
     files.files["DB/TECH.002"] = "A tuner without a line end";
     files.files["DB/TECH.100"] = crlf({"Propagation today.", "", "Second part."});
     files.files["LASTTECH"] = crlf({"101"});
-    files.files["DOORS/U.BAT"] =
-        crlf({"@GOTO TECH", "TECH 3    .001          ANTENNA", ":TECH", "@ECHO OFF",
-              "QUELVAN !TECH @%1 %2 %3 %4 %5 %6 %7 %8 %9", "EXIT"});
+    files.files["DOORS/U.BAT"] = fakes::door_file_text(
+        "TECH", {fakes::door_record("TECH", "3", ".001", "ANTENNA")});
     files.files["U.NXT"] = crlf({"U", "TECH", ".000", ".001", ".002", ".100"});
     files.files["U.MOR"] = crlf({"U", "TECH", " 101 ", " 1 ", " 0 "});
 }

@@ -11,8 +11,8 @@
 #include "common/execution_error.h"
 #include "common/posix_files.h"
 #include "door/door_slots.h"
+#include "fakes/faulty_files.h"
 #include "fakes/memory_files.h"
-#include "fakes/unreadable_tail.h"
 #include "support/site_dir.h"
 
 namespace quelvan::door {
@@ -136,20 +136,10 @@ TEST(DoorFileStreaming, LongFileOnDiskIsHeldBounded) {
 TEST(DoorFileStreaming, ReadingStopsAtTheBatchSection) {
     // The batch section is never read: a tail that cannot be read after
     // the first label changes nothing.
-    class Files : public FileSystemWrapper {
-      public:
-        explicit Files(fakes::MemoryFiles& inner)
-            : FileSystemWrapper(inner), memory_(inner) {}
-        std::unique_ptr<InputFile> open_input(const std::string& path) override {
-            return std::make_unique<fakes::UnreadableTail>(memory_.files.at(path));
-        }
-
-      private:
-        fakes::MemoryFiles& memory_;
-    };
     fakes::MemoryFiles memory;
     memory.files["DOORS/U.BAT"] = crlf({"@GOTO TECH", "TECH 3", ":TECH"});
-    Files files(memory);
+    fakes::FaultyFileSystem files(memory);
+    files.unreadable_tail("DOORS/U.BAT");
     const DoorFile door = read_door_file(files, "DOORS/", "U", table);
     EXPECT_EQ(door.records, Lines{"TECH 3"});
 

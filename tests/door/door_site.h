@@ -38,10 +38,8 @@ inline const std::string tech_section = server_section("TECH");
 inline const std::string wx_section = server_section("WX");
 inline const std::string weat_section = server_section("WEAT");
 inline const std::string news_section =
-    crlf({":NEWS", "@ECHO OFF", "/USR/LOCAL/BIN/NEWSDOOR @%1 %2 %3 %4 %5 %6 %7 %8 %9",
-          "EXIT"});
-inline const std::string no_door_section =
-    crlf({":NONE", "@COPY VORLEN.TXT %1.OUT > Text.txt"}) + "@EXIT";
+    crlf(door_section_lines("NEWS", "/USR/LOCAL/BIN/NEWSDOOR"));
+inline const std::string no_door_section = kNoDoorSection;
 
 // The INFO reply of USER1: `title` lines, the database list, then the
 // personal part.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/site_dir.h"
+#include "support/site_builder.h"
 
 namespace quelvan::test::door_texts {
 
@@ -14,18 +14,14 @@ inline const std::string kBanner =
     "Vorlen V2.13G, Real time server, the door manager for packet-radio BBS text "
     "databases";
 inline const std::string kRule(66, '-');
-inline const std::string kNoDoor = ":NONE\r\n@COPY VORLEN.TXT %1.OUT > Text.txt\r\n@EXIT";
-inline const std::string kArgs = " @%1 %2 %3 %4 %5 %6 %7 %8 %9";
+inline const std::string kNoDoor = kNoDoorSection;
+inline const std::string kArgs(kBatchArgs);
 
 using Lines = std::vector<std::string>;
 
 inline Lines operator+(Lines a, const Lines& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-inline std::string text(const Lines& lines) {
-    return crlf(lines);
 }
 
 inline std::string blanks(std::size_t n) {
@@ -38,8 +34,8 @@ inline std::string standard_cfg() {
                  "wx  Weather reports", "quelvan", "EOF"});
 }
 
-inline const Lines kTechSection = {":TECH", "@ECHO OFF", "QUELVAN !TECH" + kArgs, "EXIT"};
-inline const Lines kWxSection = {":WX  ", "@ECHO OFF", "QUELVAN !WX  " + kArgs, "EXIT"};
+inline const Lines kTechSection = server_section_lines("TECH");
+inline const Lines kWxSection = server_section_lines("WX");
 
 // The part of an INFO reply from the title to the end of the database list.
 inline Lines info_head(const Lines& title, const Lines& databases) {

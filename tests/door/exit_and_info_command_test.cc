@@ -20,14 +20,14 @@ const DoorRow kExitRows[] = {
     {"ExitWithoutDoorFileCreatesNoDoorFile",
      standard_site(),
      {"@U1 <U1> *EXIT"},
-     {{"U1.OUT", text({kNoneOpen})}, {"U1.BAT", "@GOTO NONE\r\n" + kNoDoor}}},
+     {{"U1.OUT", crlf({kNoneOpen})}, {"U1.BAT", "@GOTO NONE\r\n" + kNoDoor}}},
     {"ExitClosesOpenDoorAndKeepsRecordsAsRead",
      standard_site(
          {{"U1.BAT",
-           text(Lines{"@GOTO WX", "TECH 3   ", "", "WX   2    .009   "} + kWxSection)}}),
+           crlf(Lines{"@GOTO WX", "TECH 3   ", "", "WX   2    .009   "} + kWxSection)}}),
      {"@U1 <U1> *EXIT anything"},
-     {{"U1.OUT", text({closed("WX")})},
-      {"U1.BAT", text({"@GOTO NONE", "TECH 3   ", "WX   2    .009   "}) + kNoDoor}}},
+     {{"U1.OUT", crlf({closed("WX")})},
+      {"U1.BAT", crlf({"@GOTO NONE", "TECH 3   ", "WX   2    .009   "}) + kNoDoor}}},
     {"ExitReadsFileWhoseLastLineEndsInCrLf",
      standard_site({{"U1.BAT", "@GOTO NONE\r\nTECH 1\r\n" + kNoDoor + "\r\n"}}),
      {"@U1 <U1> *EXIT"},
@@ -35,19 +35,19 @@ const DoorRow kExitRows[] = {
     // n = 2: slots 2 and 3 are kept; OLD3 in slot 4 is dropped, TECH stays.
     {"ExitKeepsStaleRecordsOnlyInItsRange",
      standard_site(
-         {{"U1.BAT", text(Lines{"@GOTO TECH", "OLD1 1", "OLD2 2", "OLD3 3", "TECH 2"} +
+         {{"U1.BAT", crlf(Lines{"@GOTO TECH", "OLD1 1", "OLD2 2", "OLD3 3", "TECH 2"} +
                           kTechSection)}}),
      {"@U1 <U1> *EXIT"},
-     {{"U1.OUT", text({closed("TECH")})},
-      {"U1.BAT", text({"@GOTO NONE", "OLD1 1", "OLD2 2", "TECH 2"}) + kNoDoor}}},
+     {{"U1.OUT", crlf({closed("TECH")})},
+      {"U1.BAT", crlf({"@GOTO NONE", "OLD1 1", "OLD2 2", "TECH 2"}) + kNoDoor}}},
     {"ExitWithGotoLineOfRemovedDatabase",
-     standard_site({{"U1.BAT", text({"@GOTO OLDB", "OLDB 1", ":OLDB", "EXIT"})}}),
+     standard_site({{"U1.BAT", crlf({"@GOTO OLDB", "OLDB 1", ":OLDB", "EXIT"})}}),
      {"@U1 <U1> *EXIT"},
-     {{"U1.OUT", text({kNoneOpen})}, {"U1.BAT", "@GOTO NONE\r\nOLDB 1\r\n" + kNoDoor}}},
+     {{"U1.OUT", crlf({kNoneOpen})}, {"U1.BAT", "@GOTO NONE\r\nOLDB 1\r\n" + kNoDoor}}},
     {"GotoLineIsComparedExactly",
      standard_site({{"U1.BAT", "@goto tech\r\nTECH 1\r\n"}}),
      {"@U1 <U1> *EXIT"},
-     {{"U1.OUT", text({kNoneOpen})}, {"U1.BAT", "@GOTO NONE\r\nTECH 1\r\n" + kNoDoor}}},
+     {{"U1.OUT", crlf({kNoneOpen})}, {"U1.BAT", "@GOTO NONE\r\nTECH 1\r\n" + kNoDoor}}},
 };
 
 class ExitOnASite : public ::testing::TestWithParam<DoorRow> {};
@@ -63,11 +63,11 @@ TEST(ExitCommand, ExitTwiceGivesNoDoorMessageAndSameFile) {
     MemoryDoorSite site;
     site.run("@U1 <U1> *GOTO TECH one");
     EXPECT_EQ(site.run("@U1 <U1> *EXIT").status, 0);
-    EXPECT_EQ(site.read("U1.OUT"), text({closed("TECH")}));
+    EXPECT_EQ(site.read("U1.OUT"), crlf({closed("TECH")}));
     const std::string after = site.read("U1.BAT");
     EXPECT_EQ(after, "@GOTO NONE\r\nTECH 1" + blanks(18) + "ONE\r\n" + kNoDoor);
     EXPECT_EQ(site.run("@U1 <U1> *EXIT").status, 0);
-    EXPECT_EQ(site.read("U1.OUT"), text({kNoneOpen}));
+    EXPECT_EQ(site.read("U1.OUT"), crlf({kNoneOpen}));
     EXPECT_EQ(site.read("U1.BAT"), after);
 }
 
@@ -83,52 +83,52 @@ const DoorRow kInfoRows[] = {
     {"InfoForUserWithoutDoorFile",
      standard_site(),
      {"@U1 <U1> *I"},
-     {{"U1.OUT", text(standard_head() + personal("U1", "", false, {}))},
+     {{"U1.OUT", crlf(standard_head() + personal("U1", "", false, {}))},
       {"U1.BAT", kMissing}}},
     {"InfoWithOpenDoorShowsRecordsAsRead",
      standard_site(
-         {{"U1.BAT", text(Lines{"@GOTO WX", "TECH 7    .042          ANTENNA TUNER", "",
+         {{"U1.BAT", crlf(Lines{"@GOTO WX", "TECH 7    .042          ANTENNA TUNER", "",
                                 "WX   2   "} +
                           kWxSection)}}),
      {"@U1 <U1> *INFO"},
      {{"U1.OUT",
-       text(standard_head() +
+       crlf(standard_head() +
             personal("U1", "The WX   database door is presently open", true,
                      {"TECH 7    .042          ANTENNA TUNER", "WX   2   "}))}}},
     {"InfoAfterExit",
      standard_site(),
      {"@U1 <U1> *GOTO TECH", "@U1 <U1> *EXIT", "@U1 <U1> *I extra"},
-     {{"U1.OUT", text(standard_head() + personal("U1", "", true, {"TECH 1"}))}}},
+     {{"U1.OUT", crlf(standard_head() + personal("U1", "", true, {"TECH 1"}))}}},
     {"InfoWithEmptyDoorFile",
      standard_site({{"U1.BAT", ""}}),
      {"@U1 <U1> *INFO"},
-     {{"U1.OUT", text(standard_head() + personal("U1", "", false, {}))}, {"U1.BAT", ""}}},
+     {{"U1.OUT", crlf(standard_head() + personal("U1", "", false, {}))}, {"U1.BAT", ""}}},
     {"InfoShowsAtMostNineteenRecords",
-     standard_site({{"U1.BAT", text(Lines{"@GOTO NONE"} + kManyRecords) + kNoDoor}}),
+     standard_site({{"U1.BAT", crlf(Lines{"@GOTO NONE"} + kManyRecords) + kNoDoor}}),
      {"@U1 <U1> *INFO"},
-     {{"U1.OUT", text(standard_head() + personal("U1", "", true,
+     {{"U1.OUT", crlf(standard_head() + personal("U1", "", true,
                                                  Lines(kManyRecords.begin(),
                                                        kManyRecords.begin() + 19)))}}},
     // Slots 2 to 20 hold R101, the empty line and R102 to R118.
     {"EmptySlotsCountTowardsTheNineteenShown",
-     standard_site({{"U1.BAT", text(Lines{"@GOTO NONE"} + kRecordsWithGap) + kNoDoor}}),
+     standard_site({{"U1.BAT", crlf(Lines{"@GOTO NONE"} + kRecordsWithGap) + kNoDoor}}),
      {"@U1 <U1> *INFO"},
-     {{"U1.OUT", text(standard_head() + personal("U1", "", true,
+     {{"U1.OUT", crlf(standard_head() + personal("U1", "", true,
                                                  Lines(kManyRecords.begin(),
                                                        kManyRecords.begin() + 18)))}}},
     {"InfoWithArgumentIsUnrecognised",
      standard_site(),
      {"@U1 <U1> *INFO TECH"},
-     {{"U1.OUT", text(kWhat)}}},
+     {{"U1.OUT", crlf(kWhat)}}},
     {"EmptyFirstLineStillListsRecords",
      standard_site({{"U1.BAT", "\r\nTECH 1\r\n:X\r\n"}}),
      {"@U1 <U1> *I"},
-     {{"U1.OUT", text(standard_head() + personal("U1", "", false, {"TECH 1"}))}}},
+     {{"U1.OUT", crlf(standard_head() + personal("U1", "", false, {"TECH 1"}))}}},
     {"OnlyGotoLineWithoutLineEnd",
      standard_site({{"U1.BAT", "@GOTO TECH"}}),
      {"@U1 <U1> *I"},
      {{"U1.OUT",
-       text(standard_head() +
+       crlf(standard_head() +
             personal("U1", "The TECH database door is presently open", true, {}))}}},
 };
 
@@ -150,7 +150,7 @@ DoorRow end_marker_row(const char* name, const std::string& marker) {
             {{"VORLEN.CFG", crlf({"B", "", " ", "TECH Tech", "QUELVAN", marker,
                                   "WX   Weather", "QUELVAN"})}},
             {"@U1 <U1> *I"},
-            {{"U1.OUT", text(info_head({kTitleB}, {"TECH Tech"}) +
+            {{"U1.OUT", crlf(info_head({kTitleB}, {"TECH Tech"}) +
                              personal("U1", "", false, {}))}}};
 }
 
@@ -159,7 +159,7 @@ const DoorRow kDatabaseListRows[] = {
      {{"VORLEN.CFG", crlf({"", "  my bbs  ", "", "  ", "", "  tEcH mixed Case  ", "p1",
                            "", "ab", "p2", " EOF", "p3", "x", "p4"})}},
      {"@U1 <U1> *I"},
-     {{"U1.OUT", text(info_head({"Vorlen configuration for the MY BBS BBS:"},
+     {{"U1.OUT", crlf(info_head({"Vorlen configuration for the MY BBS BBS:"},
                                 {"TECH mixed Case  ", "AB", "EOF", "X"}) +
                       personal("U1", "", false, {}))}}},
     end_marker_row("EndMarkerInUpperCaseEndsTheTable", "EOF"),
@@ -169,7 +169,7 @@ const DoorRow kDatabaseListRows[] = {
     {"EmptyLineAfterDatabaseLineIsItsLaunchCommand",
      {{"VORLEN.CFG", crlf({"B", " ", "TECH Tech", "", "WX   Weather", "QUELVAN"})}},
      {"@U1 <U1> *I"},
-     {{"U1.OUT", text(info_head({kTitleB}, {"TECH Tech", "WX   Weather"}) +
+     {{"U1.OUT", crlf(info_head({kTitleB}, {"TECH Tech", "WX   Weather"}) +
                       personal("U1", "", false, {}))}}},
 };
 
@@ -187,10 +187,10 @@ TEST(InfoCommand, EndMarkerInPlaceOfLaunchCommandIsALaunchCommand) {
                                               "WX   Weather", "QUELVAN", "EOF"})}});
     EXPECT_EQ(site.run("@U1 <U1> *I").status, 0);
     EXPECT_EQ(site.read("U1.OUT"),
-              text(info_head({kTitleB}, {"TECH Tech", "WX   Weather"}) +
+              crlf(info_head({kTitleB}, {"TECH Tech", "WX   Weather"}) +
                    personal("U1", "", false, {})));
     EXPECT_EQ(site.run("@U1 <U1> *GOTO TECH").status, 0);
-    EXPECT_EQ(site.read("U1.BAT"), text({"@GOTO TECH", "TECH 1", ":TECH", "@ECHO OFF",
+    EXPECT_EQ(site.read("U1.BAT"), crlf({"@GOTO TECH", "TECH 1", ":TECH", "@ECHO OFF",
                                          "EOF" + kArgs, "EXIT"}));
 }
 
@@ -229,7 +229,7 @@ const DoorRow kFourDatabaseRows[] = {
     {"ClosesAnOpenDoor",
      four_database_site(),
      {"@USER1 <USER1> *GOTO WX", "@USER1 <USER1> *GOTO TECH RIG", "@USER1 <USER1> *EXIT"},
-     {{"USER1.OUT", text({closed("TECH")})},
+     {{"USER1.OUT", crlf({closed("TECH")})},
       {"doors/USER1.BAT",
        crlf({"@GOTO NONE", "WX   1", "TECH 1                  RIG"}) + no_door_section}}},
     // Records are written back as read, trailing blanks included.
@@ -237,19 +237,19 @@ const DoorRow kFourDatabaseRows[] = {
      four_database_site({{"doors/USER1.BAT", crlf({"@GOTO NONE", "TECH 3   ", "WX   1"}) +
                                                  no_door_section}}),
      {"@USER1 <USER1> *EXIT"},
-     {{"USER1.OUT", text({kNoneOpen})},
+     {{"USER1.OUT", crlf({kNoneOpen})},
       {"doors/USER1.BAT",
        crlf({"@GOTO NONE", "TECH 3   ", "WX   1"}) + no_door_section}}},
     {"DoorOfADatabaseNoLongerOfferedCountsAsNone",
      four_database_site({{"doors/USER1.BAT", crlf({"@GOTO JUNK", "JUNK 2", "TECH 1",
                                                    ":JUNK", "@ECHO OFF"})}}),
      {"@USER1 <USER1> *EXIT"},
-     {{"USER1.OUT", text({kNoneOpen})},
+     {{"USER1.OUT", crlf({kNoneOpen})},
       {"doors/USER1.BAT", crlf({"@GOTO NONE", "JUNK 2", "TECH 1"}) + no_door_section}}},
     {"WithoutADoorFileCreatesIt",
      four_database_site(),
      {"@USER1 <USER1> *EXIT ANY WORDS"},
-     {{"USER1.OUT", text({kNoneOpen})},
+     {{"USER1.OUT", crlf({kNoneOpen})},
       {"doors/USER1.BAT", crlf({"@GOTO NONE"}) + no_door_section}}},
     // EXIT keeps slots 2 to 5 and every record of an offered database.
     {"StaleRecordsBeyondTheRangeGoLiveOnesStay",
@@ -258,7 +258,7 @@ const DoorRow kFourDatabaseRows[] = {
                                     "OLD4 1", "TECH 7", "OLD5 1"}) +
                                   tech_section}}),
      {"@USER1 <USER1> *EXIT"},
-     {{"USER1.OUT", text({closed("TECH")})},
+     {{"USER1.OUT", crlf({closed("TECH")})},
       {"doors/USER1.BAT",
        crlf({"@GOTO NONE", "OLD1 1", "OLD2 1", "OLD3 1", "TECH 7"}) + no_door_section}}},
     // 120 stale records, then the live TECH record past slot 100.
@@ -303,7 +303,7 @@ const DoorRow kFourDatabaseRows[] = {
     {"InfoWithAWordIsNotACommand",
      four_database_site(),
      {"@USER1 <USER1> *INFO TECH"},
-     {{"USER1.OUT", text(kWhat)}}},
+     {{"USER1.OUT", crlf(kWhat)}}},
 };
 
 class ExitAndInfoOnFourDatabases : public ::testing::TestWithParam<DoorRow> {};

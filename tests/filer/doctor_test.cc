@@ -10,6 +10,7 @@
 
 #include "filer/filer_site.h"
 #include "filer/sysop_site.h"
+#include "support/unprivileged.h"
 
 namespace quelvan::test {
 namespace {
@@ -172,6 +173,43 @@ TEST(Doctor, FixRemovesOnlyWhatItSays) {
     for (const char* kept : {"db/wx/.WX0.IDX.z9Y8x7", "doors/G4ABC.BAT", "ERROR.LOG",
                              "db/wx/WX.001", "LASTWX", "N0CALL.LCK"})
         EXPECT_TRUE(site.exists(kept)) << kept;
+}
+
+// Run as the user the programs run as (unprivileged.h: root may write
+// anywhere), doctor finds a healthy site writable and names each folder
+// the programs must write in once that user may no longer write there.
+TEST(Doctor, AFolderTheProgramsMayNotWriteIsNamed) {
+    struct Case {
+        const char* folder;  // under the site; "" is the site itself
+        const char* said;
+    };
+    const Case cases[] = {
+        {"",
+         "fault: the programs cannot write in the site directory; give the user "
+         "that runs them write access (chown or chmod), and run dbfile doctor as "
+         "that user\n"},
+        {"doors",
+         "fault: the programs cannot write in the door directory doors/; give "
+         "the user that runs them write access (chown or chmod), and run "
+         "dbfile doctor as that user\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        SysopSite site;
+        healthy(site);
+        hand_over(site.top.path());
+        RunResult fine = run_unprivileged(program_path("dbfile"), {"doctor"}, site.site);
+        EXPECT_EQ(fine.status, 0) << fine.out;
+        EXPECT_EQ(fine.out, "dbfile doctor: no faults found\n");
+
+        const std::string folder =
+            c.folder[0] == '\0' ? site.site : site.site + "/" + c.folder;
+        ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+        RunResult run = run_unprivileged(program_path("dbfile"), {"doctor"}, site.site);
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_EQ(run.out, std::string(c.said) + "dbfile doctor: 1 fault found\n");
+    }
 }
 
 TEST(Doctor, OutsideASiteSaysWhatIsMissing) {

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "filer/filer_site.h"
+#include "support/needs.h"
 
 namespace quelvan::test {
 namespace {
@@ -64,11 +65,11 @@ TEST(ImportKinds, OnlyRegularFilesAreFiled) {
         SCOPED_TRACE(c.kind);
         FilerSite site;
         site.dir.write("in/a-text", "A real text\n");
-        if (!c.make(site.dir.file("in/b-odd"), site)) {
-            // Making a device needs privileges the test may not have.
-            std::printf("skipped the %s: cannot make one here\n", c.kind);
+        // Making a device needs privileges a developer's run may not have;
+        // CI runs as root and makes every kind.
+        if (!available_or_reported(c.make(site.dir.file("in/b-odd"), site),
+                                   std::string("the right to make a ") + c.kind))
             continue;
-        }
         RunResult run = site.dbfile({"import", "TECH", "in", "--from", "N0CALL"});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "000 a-text\n");

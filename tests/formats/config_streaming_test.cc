@@ -10,12 +10,11 @@
 #include "common/execution_error.h"
 #include "common/posix_files.h"
 #include "config_test_lines.h"
+#include "fakes/faulty_files.h"
 #include "fakes/memory_files.h"
-#include "fakes/unreadable_tail.h"
 #include "formats/quelvan_config.h"
 #include "formats/vorlen_config.h"
 #include "support/site_dir.h"
-#include "support/site_runs.h"
 
 namespace quelvan::formats {
 namespace {
@@ -37,24 +36,6 @@ Lines other_sections(std::size_t count) {
     return lines;
 }
 
-using fakes::UnreadableTail;
-
-// Memory files whose file `name` reads as its bytes followed by a part
-// that cannot be read.
-class TailFailingFiles : public FileSystemWrapper {
-  public:
-    TailFailingFiles(fakes::MemoryFiles& inner, std::string name)
-        : FileSystemWrapper(inner), memory_(inner), name_(std::move(name)) {}
-    std::unique_ptr<InputFile> open_input(const std::string& path) override {
-        if (path != name_)
-            return FileSystemWrapper::open_input(path);
-        return std::make_unique<UnreadableTail>(memory_.files.at(name_));
-    }
-
-  private:
-    fakes::MemoryFiles& memory_;
-    std::string name_;
-};
 
 const Lines kSettings = {"Bench BBS", "text/", "doors/", "20", "Enjoy"};
 
@@ -149,14 +130,17 @@ TEST(QuelvanConfigStreaming, ReadingStopsAtTheLineItNeedsLast) {
         SCOPED_TRACE(c.name);
         fakes::MemoryFiles memory;
         memory.files["QUELVAN.CFG"] = crlf(c.lines);
-        TailFailingFiles files(memory, "QUELVAN.CFG");
+        fakes::FaultyFileSystem files(memory);
+        files.unreadable_tail(
+            "QUELVAN.CFG");  // its bytes, then a part that cannot be read
         const QuelvanConfig config = loaded(files, "TECH", c.result);
         EXPECT_EQ(config.found_section, c.found);
     }
     // Without the section, the reader must go on and meets the failure.
     fakes::MemoryFiles memory;
     memory.files["QUELVAN.CFG"] = crlf(joined(kSettings, {"WX wx/", "1000"}));
-    TailFailingFiles files(memory, "QUELVAN.CFG");
+    fakes::FaultyFileSystem files(memory);
+    files.unreadable_tail("QUELVAN.CFG");  // its bytes, then a part that cannot be read
     QuelvanConfig config;
     try {
         load_quelvan_config(files, "TECH", config);
@@ -284,7 +268,9 @@ TEST(VorlenConfigStreaming, ReadingStopsWhenTheTableEnds) {
         SCOPED_TRACE(c.name);
         fakes::MemoryFiles memory;
         memory.files["VORLEN.CFG"] = crlf(c.lines);
-        TailFailingFiles files(memory, "VORLEN.CFG");
+        fakes::FaultyFileSystem files(memory);
+        files.unreadable_tail(
+            "VORLEN.CFG");  // its bytes, then a part that cannot be read
         const VorlenConfig config = vorlen_from(files);
         EXPECT_EQ(config.databases.size(), c.offered);
         EXPECT_EQ(config.table_full, c.full);

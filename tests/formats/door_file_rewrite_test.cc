@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/execution_error.h"
+#include "fakes/faulty_files.h"
 #include "fakes/memory_files.h"
-#include "fakes/unreadable_tail.h"
 #include "formats/door_file.h"
 #include "support/site_dir.h"
 
@@ -75,22 +75,6 @@ TEST(DoorFileRewrite, MineSearchStringOnALongFile) {
     EXPECT_EQ(files.files[kPath], before);
 }
 
-// Memory files whose door file fails with a device error once `good`
-// bytes of it have been read.
-class FailingTail : public FileSystemWrapper {
-  public:
-    FailingTail(fakes::MemoryFiles& inner, std::size_t good)
-        : FileSystemWrapper(inner), memory_(inner), good_(good) {}
-    std::unique_ptr<InputFile> open_input(const std::string& path) override {
-        return std::make_unique<fakes::UnreadableTail>(
-            memory_.files.at(path).substr(0, good_));
-    }
-
-  private:
-    fakes::MemoryFiles& memory_;
-    std::size_t good_;
-};
-
 TEST(DoorFileRewrite, FailedReadLeavesTheOldFile) {
     const std::string old = crlf(long_door("TECH 3    .042          OLD"));
     const struct {
@@ -110,7 +94,9 @@ TEST(DoorFileRewrite, FailedReadLeavesTheOldFile) {
         SCOPED_TRACE(c.name);
         fakes::MemoryFiles memory;
         memory.files[kPath] = old;
-        FailingTail files(memory, old.size() / 2);
+        // The door file fails with a device error half way through.
+        fakes::FaultyFileSystem files(memory);
+        files.unreadable_tail(kPath, old.size() / 2);
         try {
             c.rewrite(files);
             ADD_FAILURE() << "no error";

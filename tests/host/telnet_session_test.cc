@@ -8,6 +8,7 @@
 
 #include "host_site.h"
 #include "live_bbshost.h"
+#include "support/needs.h"
 
 namespace quelvan::test {
 namespace {
@@ -169,16 +170,13 @@ struct Listener {
     }
 };
 
-bool have_telnet_client() {
-    return ::access("/usr/bin/inetutils-telnet", X_OK) == 0;
-}
-
 // The real telnet client against a session on a loopback socket, as a
 // user of a direct telnet port would meet it: the client negotiates
 // first, then the user types line by line.
 TEST(TelnetSession, RealTelnetClientGetsCleanRepliesOnASocket) {
-    if (!have_telnet_client())
-        GTEST_SKIP() << "inetutils-telnet is not installed (.ci/run installs it)";
+    SKIP_UNLESS_AVAILABLE(runnable("/usr/bin/inetutils-telnet"),
+                          "the telnet client /usr/bin/inetutils-telnet (Debian's "
+                          "inetutils-telnet)");
     TempDir site;
     build(site);
     door_command(site, "N0TST", "GOTO TECH");

@@ -23,7 +23,7 @@ TEST(DoorCommandWord, MissingConfiguration) {
     TempDir dir;
     RunResult r = door(dir, "@U1 <U1> *HELP");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(dir.read("U1.OUT"), text({"The sysop has not configured this program"}));
+    EXPECT_EQ(dir.read("U1.OUT"), crlf({"The sysop has not configured this program"}));
     EXPECT_NE(r.err.find("*** Quelvan ERROR *** Can't find setup file, have you edited "
                          "VORLEN.CFG ? "),
               std::string::npos)
@@ -206,7 +206,7 @@ TEST(DoorRequestLine, SeveralArgumentsAreJoinedBySingleBlanks) {
                               {"@U1", "<U1>", "*GOTO", "tech", "x"}, dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(dir.read("U1.BAT"),
-              text(Lines{"@GOTO TECH", "TECH 1" + blanks(18) + "X"} + kTechSection));
+              crlf(Lines{"@GOTO TECH", "TECH 1" + blanks(18) + "X"} + kTechSection));
 }
 
 }  // namespace

@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "support/site_builder.h"
-#include "support/site_runs.h"
 
 namespace quelvan::test {
 namespace {
-
-const char kLaunch[] = "QUELVAN !TECH @%1 %2 %3 %4 %5 %6 %7 %8 %9";
 
 TEST(ListingDirectories, DoorAndDatabaseDirectoriesOfAnyCase) {
     std::vector<std::string> index;
@@ -20,16 +17,14 @@ TEST(ListingDirectories, DoorAndDatabaseDirectoriesOfAnyCase) {
                                     "TECH data/tech/", "1000", "EOF"})
                       .index("data/tech/TECH", 4, index)
                       .newest("TECH", "457")
-                      .file("doors/DOOR1.BAT", crlf({"@GOTO TECH", "TECH 1", ":TECH",
-                                                     "@ECHO OFF", kLaunch, "EXIT"})));
+                      .file("doors/DOOR1.BAT", door_file_text("TECH", {"TECH 1"})));
     RunResult r = site.run("quelvan", "!TECH @U1 <DOOR1> *LIST 2");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(site.dir.read("U1.OUT"),
               crlf({"457  K1ABC, Subject 457", "456  K1ABC, Subject 456",
                     "To obtain older listings enter MORE at this time"}));
     EXPECT_EQ(site.dir.read("doors/DOOR1.BAT"),
-              crlf({"@GOTO TECH", "TECH 1    .457 K1ABC, Su", ":TECH", "@ECHO OFF",
-                    kLaunch, "EXIT"}));
+              door_file_text("TECH", {"TECH 1    .457 K1ABC, Su"}));
     for (const std::string& name : site.dir.list())
         EXPECT_NE(name, "DOORS") << "a second door directory";
     EXPECT_EQ(site.dir.list("doors"), (std::vector<std::string>{"DOOR1.BAT"}));

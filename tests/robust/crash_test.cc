@@ -3,7 +3,8 @@
 // kill every file is whole and readable: the door file has its GOTO line,
 // every configuration record of the user and a complete door section; the
 // read and listing state files have their owner lines and whole lines; and
-// the next command runs normally on what was left.
+// the next command runs normally on what was left. The kills' moments come
+// from a seed the test prints; QUELVAN_CRASH_SEED gives it back.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -117,6 +118,15 @@ void expect_whole_state_files(const RobustSite& site) {
     }
 }
 
+// The seed of the random kills: QUELVAN_CRASH_SEED when it is set, so that
+// a failed run can be replayed with the seed it printed; a fresh one
+// otherwise.
+unsigned seed_wanted() {
+    const char* asked = std::getenv("QUELVAN_CRASH_SEED");
+    return asked != nullptr ? static_cast<unsigned>(std::strtoul(asked, nullptr, 10))
+                            : std::random_device{}();
+}
+
 long rounds_wanted() {
     const char* asked = std::getenv("QUELVAN_CRASH_ROUNDS");
     return asked != nullptr ? std::atol(asked) : 400;
@@ -140,7 +150,9 @@ TEST(CrashTest, KilledRunsLeaveEveryFileWholeAndEveryRecordKept) {
                       .count() /
                   12;
 
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = seed_wanted();
+    std::printf("crash test: seed %u (QUELVAN_CRASH_SEED=%u replays it)\n", seed, seed);
+    std::fflush(stdout);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     std::uniform_int_distribution<long> delay(0, run_us + run_us / 2);

@@ -10,7 +10,6 @@
 // finds every configuration record of the user.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +22,7 @@
 #include "common/posix_files.h"
 #include "fakes/faulty_files.h"
 #include "robust_site.h"
+#include "support/test_names.h"
 
 namespace quelvan::test {
 namespace {
@@ -278,11 +278,9 @@ TEST_P(FaultInjection, EveryFailureLeavesWholeFilesAndTheNextCommandWorks) {
 }
 
 std::string command_name(const ::testing::TestParamInfo<Command>& info) {
-    std::string name = std::string(info.param.program) + "_";
-    std::string request = info.param.request;
-    for (char c : request.substr(request.find('*') + 1))
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
+    const std::string request = info.param.request;
+    return std::string(info.param.program) + "_" +
+           name_of_command(request.substr(request.find('*') + 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, FaultInjection, ::testing::ValuesIn(kCommands),

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "robust_site.h"
+#include "support/needs.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUELVAN_ASAN 1
@@ -39,10 +40,13 @@ void make_huge_index(const RobustSite& site) {
 
 TEST(OutOfMemory, AHugeIndexLineIsReadWithinASmallLimit) {
 #ifdef QUELVAN_ASAN
+    // A property of this build, not of the machine: the sanitizer's shadow
+    // memory alone is larger than any limit that shows the point. The
+    // ordinary build runs the test.
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit gives";
 #endif
-    if (::access("/usr/bin/prlimit", X_OK) != 0)
-        GTEST_SKIP() << "prlimit is not installed";
+    SKIP_UNLESS_AVAILABLE(runnable("/usr/bin/prlimit"),
+                          "/usr/bin/prlimit (Debian's util-linux)");
     // Address space for the run: far too little to hold the huge line.
     for (const char* limit : {"--as=100000000", "--as=1500000000"}) {
         SCOPED_TRACE(limit);

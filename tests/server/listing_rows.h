@@ -25,7 +25,7 @@ using Lines = std::vector<std::string>;
 inline const char kMoreLine[] = "To obtain older listings enter MORE at this time";
 inline const char kNoMoreLine[] = "No more listings are available";
 inline const char kNoMoreFound[] = "No more found";
-inline const char kLaunch[] = "QUELVAN !TECH @%1 %2 %3 %4 %5 %6 %7 %8 %9";
+inline const std::string kLaunch = server_section_lines("TECH")[2];
 
 inline std::string tag(int n) {
     char buf[16];
@@ -118,25 +118,17 @@ inline std::string mor_of(int position, int resume, int banner_state,
 // The door file: the GOTO line, the records and the server's section; the
 // last line ends in CR LF unless `final_crlf` is false.
 inline std::string door_text(const Lines& records, bool final_crlf = true) {
-    Lines all{"@GOTO TECH"};
-    all.insert(all.end(), records.begin(), records.end());
-    all.push_back(":TECH");
-    all.push_back("@ECHO OFF");
-    all.push_back(kLaunch);
-    std::string text = crlf(all) + "EXIT";
-    if (final_crlf)
-        text += "\r\n";
+    std::string text = door_file_text("TECH", records);
+    if (!final_crlf)
+        text.resize(text.size() - 2);
     return text;
 }
 
-// A TECH record with the last file mark from column 11 and the search
-// string from column 25, trailing blanks dropped.
+// A TECH record with the last file mark (fourteen characters) from column
+// 11 and the search string from column 25, trailing blanks dropped.
 inline std::string record_with(const std::string& last14,
                                const std::string& search = "") {
-    std::string rec = "TECH 1    " + last14 + search;
-    while (!rec.empty() && rec.back() == ' ')
-        rec.pop_back();
-    return rec;
+    return door_record("TECH", "1", last14, search);
 }
 
 // The door file after a listing whose first line examined was `line`.

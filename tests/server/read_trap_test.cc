@@ -55,13 +55,14 @@ TEST(ReadTrap, FilesThatFailAreGivenUpUntilTheSixthError) {
         site.write_database();
         site.write_read_list(list);
         RoutineRun run(site);
-        run.files.unreadable = c.failing;
+        for (const auto& path : c.failing)
+            run.files.fail_reading(path);
         ReplyWriter reply(run.files, "USER1.OUT");
         EXPECT_EQ(server::read_command(routine_site("READ", {"ALL"}), run.env, reply,
                                        ReadKind::All),
                   c.status);
         reply.close();
-        EXPECT_EQ(run.files.failures, static_cast<int>(c.failing.size()));
+        EXPECT_EQ(run.files.path_failures(), static_cast<int>(c.failing.size()));
         EXPECT_EQ(site.dir.read("USER1.OUT"), crlf(c.reply));
         EXPECT_FALSE(site.dir.exists("USER1.NXT"));
     }
@@ -72,12 +73,12 @@ TEST(ReadTrap, AReplyThatCannotBeOpenedCountsForEveryFile) {
     site.write_database();
     site.write_read_list({".000", ".001", ".002", ".003", ".004", ".005", ".006"});
     RoutineRun run(site);
-    run.files.unwritable = {"USER1.OUT"};
+    run.files.fail_writing("USER1.OUT");
     ReplyWriter reply(run.files, "USER1.OUT");
     EXPECT_EQ(server::read_command(routine_site("NEXT", {"ALL"}), run.env, reply,
                                    ReadKind::All),
               Status::NG);
-    EXPECT_EQ(run.files.failures, 6);
+    EXPECT_EQ(run.files.path_failures(), 6);
 }
 
 }  // namespace

@@ -30,21 +30,19 @@ inline std::string pad(std::string text, std::size_t width) {
 }
 
 // One configuration record of a door file: name field, use count, one
-// blank, the last-file field and the saved search string.
+// blank, the last-file field and the saved search string, each field
+// blank-padded and the trailing blanks kept.
 inline std::string record(const std::string& name, const std::string& used,
                           const std::string& last_file, const std::string& search) {
-    return pad(name, 5) + pad(used, 4) + " " + pad(last_file, 14) + search;
+    return padded_door_record(name, used, last_file, search);
 }
 
+// A door file that opens `db`, its section's label and the server's
+// argument written as `db` stands (not padded to four).
 inline std::string door_file(const std::string& db,
                              const std::vector<std::string>& records) {
-    std::vector<std::string> lines{"@GOTO " + db};
-    lines.insert(lines.end(), records.begin(), records.end());
-    lines.push_back(":" + db);
-    lines.push_back("@ECHO OFF");
-    lines.push_back("QUELVAN !" + db + " @%1 %2 %3 %4 %5 %6 %7 %8 %9");
-    lines.push_back("EXIT");
-    return crlf(lines);
+    return crlf(
+        join({{"@GOTO " + db}, records, door_section_lines(db, "QUELVAN !" + db)}));
 }
 
 // The values of QUELVAN.CFG, one per line, then the database sections.

@@ -53,12 +53,12 @@ class Site {
     // The door file with a record for `key` (four characters, blank padded)
     // and the given saved search string in column 25.
     void door(const std::string& saved = "", const std::string& key = "TECH") {
-        std::string name = key.substr(0, 4);
-        name.resize(5, ' ');
-        std::string record = name + "1    " + std::string(14, ' ') + saved;
-        site_.write("USER1.BAT", "@GOTO " + key + "\r\n" + record + "\r\n:" + key +
-                                     "\r\n@ECHO OFF\r\nQUELVAN !" + key +
-                                     " @%1 %2 %3 %4 %5 %6 %7 %8 %9\r\nEXIT\r\n");
+        // The record keeps its blanks; the section's label and the server's
+        // argument stand as `key` is written.
+        const std::string record = padded_door_record(key.substr(0, 4), "1", "", saved);
+        site_.write("USER1.BAT",
+                    crlf(join({{"@GOTO " + key, record},
+                               door_section_lines(key, "QUELVAN !" + key)})));
     }
 
     void state(const std::vector<std::string>& entries,

@@ -37,11 +37,10 @@ TEST_F(SearchTrap, AnIndexFileThatCannotBeReadEndsTheSearch) {
         SCOPED_TRACE(number);
         site.dir.remove("USER1.OUT");
         RoutineRun run(site);
-        run.files.unreadable = {"db/TECH1.IDX"};
-        run.files.error = number;
+        run.files.fail_reading("db/TECH1.IDX", number);
         EXPECT_EQ(search(run, routine_site("WHAT", {"ANTENNA"}), SearchKind::What),
                   Status::OK);
-        EXPECT_EQ(run.files.failures, 1);
+        EXPECT_EQ(run.files.path_failures(), 1);
         EXPECT_EQ(reply(),
                   crlf(lines_of(
                       {kHeading,
@@ -57,7 +56,7 @@ TEST_F(SearchTrap, AnIndexFileThatCannotBeReadEndsTheSearch) {
 TEST_F(SearchTrap, AReadStateFileThatCannotBeWritten) {
     site.write_read_list({".003"});
     RoutineRun run(site);
-    run.files.unwritable = {"USER1.NXT"};
+    run.files.fail_writing("USER1.NXT");
     EXPECT_EQ(search(run, routine_site("FROM", {"W1AW"}), SearchKind::From), Status::OK);
     EXPECT_EQ(reply(), crlf({kBadFormat, ""}));
     EXPECT_EQ(site.read_state(), read_list({".003"}));
@@ -66,7 +65,7 @@ TEST_F(SearchTrap, AReadStateFileThatCannotBeWritten) {
 TEST_F(SearchTrap, AFailureInTheTextSearchIsNotTrappedThere) {
     site.write_read_list({".001", ".002"});
     RoutineRun run(site);
-    run.files.unreadable = {"db/TECH.002"};
+    run.files.fail_reading("db/TECH.002");
     ReplyWriter reply(run.files, "USER1.OUT");
     EXPECT_THROW(server::search_command(routine_site("FIND", {"NOTES"}), run.env, reply,
                                         SearchKind::Find),

@@ -6,10 +6,6 @@ namespace quelvan::test {
 
 namespace fs = std::filesystem;
 
-std::string lines_text(const std::vector<std::string>& lines) {
-    return crlf(lines);
-}
-
 std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> all;
     for (const auto& part : parts)
@@ -23,37 +19,6 @@ std::string index_line(std::string_view tag, std::string_view call,
     if (line.size() < 22)
         line.resize(22, ' ');
     return line + std::string(subject);
-}
-
-std::string door_record(std::string_view key, std::string_view count,
-                        std::string_view last_file, std::string_view search) {
-    std::string line(key);
-    line.resize(5, ' ');
-    line += count;
-    if (!last_file.empty() || !search.empty()) {
-        line.resize(10, ' ');
-        line += last_file;
-    }
-    if (!search.empty()) {
-        line.resize(24, ' ');
-        line += search;
-    }
-    while (!line.empty() && line.back() == ' ')
-        line.pop_back();
-    return line;
-}
-
-std::string server_section(std::string_view key) {
-    std::string padded(key);
-    if (padded.size() < 4)
-        padded.resize(4, ' ');
-    return crlf({":" + padded, "@ECHO OFF",
-                 "QUELVAN !" + padded + " @%1 %2 %3 %4 %5 %6 %7 %8 %9", "EXIT"});
-}
-
-std::string door_file_text(std::string_view key,
-                           const std::vector<std::string>& records) {
-    return crlf(join({{"@GOTO " + std::string(key)}, records})) + server_section(key);
 }
 
 std::string read_state_text(std::string_view owner, std::string_view db,
@@ -128,6 +93,10 @@ void SiteBuilder::lay_out(const TempDir& root, std::string_view under) const {
         else
             root.write(prefix + path, bytes);
     }
+}
+
+FileMap DiskSite::files() const {
+    return snapshot_of(dir.path());
 }
 
 FileMap snapshot_of(const std::string& root) {

@@ -24,10 +24,6 @@ using FileMap = std::map<std::string, std::string>;
 
 // --- The bytes of one file --------------------------------------------------
 
-// Each line followed by CR LF (the same as crlf, for a vector built on the
-// way).
-std::string lines_text(const std::vector<std::string>& lines);
-
 // Concatenates line lists.
 std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts);
 
@@ -37,18 +33,16 @@ std::vector<std::string> join(std::initializer_list<std::vector<std::string>> pa
 std::string index_line(std::string_view tag, std::string_view call,
                        std::string_view subject);
 
-// A configuration record of a door file: the key blank-padded to four and
-// a blank, the use count from column 6, the last file mark from column 11
-// and the saved search string from column 25; trailing blanks dropped.
-std::string door_record(std::string_view key, std::string_view count = "1",
-                        std::string_view last_file = "", std::string_view search = "");
-
-// The section of a door file that runs the server for `key`.
-std::string server_section(std::string_view key);
-
-// A door file that opens `key`: the GOTO line, the records, then the
-// server's section for `key`.
-std::string door_file_text(std::string_view key, const std::vector<std::string>& records);
+// The parts of a door file (fakes/site_text.h, shared with the fuzz
+// targets).
+using fakes::door_file_text;
+using fakes::door_record;
+using fakes::door_section_lines;
+using fakes::kBatchArgs;
+using fakes::kNoDoorSection;
+using fakes::padded_door_record;
+using fakes::server_section;
+using fakes::server_section_lines;
 
 // A read state file (.NXT): the owner lines, then the entries.
 std::string read_state_text(std::string_view owner, std::string_view db,
@@ -95,6 +89,19 @@ class SiteBuilder {
 
   private:
     FileMap files_;
+};
+
+// A site laid out in a temporary directory, for runs of the built programs.
+class DiskSite {
+  public:
+    explicit DiskSite(const SiteBuilder& site) { site.lay_out(dir); }
+
+    RunResult run(std::string_view program, std::string_view request) const {
+        return run_request(program, request, dir.path());
+    }
+    FileMap files() const;
+
+    TempDir dir;
 };
 
 // Every file under `root` by its relative path, with its bytes, and every

@@ -1,5 +1,6 @@
 #include "support/site_dir.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
@@ -82,12 +83,33 @@ std::vector<std::string> TempDir::list(std::string_view subdir) const {
     return names;
 }
 
+ScopedCurrentDir::ScopedCurrentDir(const std::string& dir) {
+    char* here = ::getcwd(nullptr, 0);
+    if (here != nullptr) {
+        old_ = here;
+        std::free(here);
+    }
+    if (::chdir(dir.c_str()) != 0)
+        ADD_FAILURE() << "cannot enter " << dir;
+}
+
+ScopedCurrentDir::~ScopedCurrentDir() {
+    if (!old_.empty() && ::chdir(old_.c_str()) != 0)
+        ADD_FAILURE() << "cannot go back to " << old_;
+}
+
 std::string program_path(std::string_view name) {
     return std::string(QUELVAN_BIN_DIR) + "/" + std::string(name);
 }
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& cwd, std::string_view input) {
+    return run_program_as(Identity{}, program, args, cwd, input);
+}
+
+RunResult run_program_as(const Identity& as, const std::string& program,
+                         const std::vector<std::string>& args, const std::string& cwd,
+                         std::string_view input) {
     RunResult result;
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
@@ -116,6 +138,12 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0],
                        err_pipe[1]}) {
             close(fd);
+        }
+        // Groups first, then the group, then the user: once the user is
+        // changed the others can no longer be.
+        if (as.drop &&
+            (setgroups(0, nullptr) != 0 || setgid(as.gid) != 0 || setuid(as.uid) != 0)) {
+            _exit(125);
         }
         if (chdir(cwd.c_str()) != 0) {
             _exit(126);
@@ -183,24 +211,6 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 RunResult run_request(std::string_view program, std::string_view request_line,
                       const std::string& cwd) {
     return run_program(program_path(program), {std::string(request_line)}, cwd);
-}
-
-std::string crlf(std::initializer_list<std::string_view> lines) {
-    std::string text;
-    for (auto line : lines) {
-        text.append(line);
-        text.append("\r\n");
-    }
-    return text;
-}
-
-std::string crlf(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) {
-        text.append(line);
-        text.append("\r\n");
-    }
-    return text;
 }
 
 namespace {

@@ -2,10 +2,13 @@
 // running the built programs in it, and building CR LF texts.
 #pragma once
 
-#include <initializer_list>
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "fakes/site_text.h"
 
 namespace quelvan::test {
 
@@ -33,6 +36,19 @@ class TempDir {
     std::string path_;
 };
 
+// Makes `dir` the current directory for the life of the object: the
+// programs reach a site's files by names relative to it.
+class ScopedCurrentDir {
+  public:
+    explicit ScopedCurrentDir(const std::string& dir);
+    ~ScopedCurrentDir();
+    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
+    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
+
+  private:
+    std::string old_;
+};
+
 struct RunResult {
     int status = -1;  // exit status, or 128 + signal
     std::string out;
@@ -47,13 +63,24 @@ std::string program_path(std::string_view name);
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& cwd, std::string_view input = "");
 
+// The user a program runs as (unprivileged.h).
+struct Identity {
+    bool drop = false;  // false: the program runs as the test's own user
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// run_program, the program becoming `as` before it enters `cwd`.
+RunResult run_program_as(const Identity& as, const std::string& program,
+                         const std::vector<std::string>& args, const std::string& cwd,
+                         std::string_view input = "");
+
 // Runs a built program by name with one argument: the whole request line.
 RunResult run_request(std::string_view program, std::string_view request_line,
                       const std::string& cwd);
 
-// Each line followed by CR LF.
-std::string crlf(std::initializer_list<std::string_view> lines);
-std::string crlf(const std::vector<std::string>& lines);
+// Each line followed by CR LF: the one crlf of the tests and fuzz targets.
+using fakes::crlf;
 
 // Replaces every date MM-DD-YYYY by "MM-DD-YYYY" and every time HH:MM:SS
 // by "HH:MM:SS", so that replies holding the clock compare exactly.

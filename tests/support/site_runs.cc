@@ -33,21 +33,6 @@ InProcessRun run_in_process(Program program, std::string_view tail, FileSystem& 
     return run;
 }
 
-ScopedCurrentDir::ScopedCurrentDir(const std::string& dir) {
-    char* here = ::getcwd(nullptr, 0);
-    if (here != nullptr) {
-        old_ = here;
-        std::free(here);
-    }
-    if (::chdir(dir.c_str()) != 0)
-        ADD_FAILURE() << "cannot enter " << dir;
-}
-
-ScopedCurrentDir::~ScopedCurrentDir() {
-    if (!old_.empty() && ::chdir(old_.c_str()) != 0)
-        ADD_FAILURE() << "cannot go back to " << old_;
-}
-
 InProcessSite::InProcessSite(const SiteBuilder& site) {
     for (const auto& [path, bytes] : site.files()) {
         if (!path.empty() && path.back() == '/')

@@ -1,12 +1,15 @@
-// The two ways tests run a program on a site:
-//  - in this process, through the server's and the door manager's entry
-//    points, on a file system the test hands in, with a fixed clock and a
-//    recording console (run_in_process, InProcessSite);
-//  - as a real process of the built program (run_request and run_program
-//    in site_dir.h, DiskSite), for what only a real run shows: the exit
-//    status of a whole program, the names files get on disk, ERROR.LOG and
-//    runs one after the other.
-// A change to an entry point's signature touches run_in_process only.
+// The server and the door manager run in this process, through their
+// entry points, on a file system the test hands in, with a fixed clock and
+// a recording console (run_in_process, InProcessSite). The other way, a
+// real process of the built program, is in site_dir.h and site_builder.h
+// (run_request, run_program, DiskSite), for what only a real run shows:
+// the exit status of a whole program, the names files get on disk,
+// ERROR.LOG and runs one after the other.
+//
+// This part of the test support is a library of its own, test_runs, that
+// links the server and the door manager: only the suites that run them in
+// this process link it. A change to an entry point's signature touches
+// run_in_process only.
 #pragma once
 
 #include <memory>
@@ -42,19 +45,6 @@ struct InProcessRun {
 // through `files` from the current directory.
 InProcessRun run_in_process(Program program, std::string_view tail, FileSystem& files,
                             LocalTime at = kTestTime);
-
-// Makes `dir` the current directory for the life of the object: the
-// programs reach the site's files by names relative to it.
-class ScopedCurrentDir {
-  public:
-    explicit ScopedCurrentDir(const std::string& dir);
-    ~ScopedCurrentDir();
-    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
-    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
-
-  private:
-    std::string old_;
-};
 
 // A site run in this process, its files held in memory with the DOS name
 // rules of the real file layer.
@@ -104,19 +94,6 @@ class MemoryDir {
 
   private:
     InProcessSite& site_;
-};
-
-// A site for runs of the built programs.
-class DiskSite {
-  public:
-    explicit DiskSite(const SiteBuilder& site) { site.lay_out(dir); }
-
-    RunResult run(std::string_view program, std::string_view request) const {
-        return run_request(program, request, dir.path());
-    }
-    FileMap files() const { return snapshot_of(dir.path()); }
-
-    TempDir dir;
 };
 
 }  // namespace quelvan::test
