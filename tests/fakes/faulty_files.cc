@@ -93,6 +93,10 @@ FaultyFileSystem::FaultyFileSystem(FileSystem& inner, long fail_at, int errno_va
       errno_value_(errno_value),
       sticky_(sticky) {}
 
+FaultyFileSystem::FaultyFileSystem(FileSystem& inner, long fail_at,
+                                   std::function<void()> thrower)
+    : FileSystemWrapper(inner), fail_at_(fail_at), thrower_(std::move(thrower)) {}
+
 FaultyFileSystem& FaultyFileSystem::fail_reading(const std::string& path, int number) {
     unreadable_[path] = number;
     return *this;
@@ -129,6 +133,8 @@ void FaultyFileSystem::step() {
     ++count_;
     if (count_ == fail_at_ || (sticky_ && fired_)) {
         fired_ = true;
+        if (thrower_)
+            thrower_();
         throw ExecutionError(error_number_for_errno(errno_value_));
     }
 }

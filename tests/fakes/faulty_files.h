@@ -3,9 +3,9 @@
 // these faults:
 //  - the Nth operation (counted from 1 over every call, including writes
 //    and closes of output files) fails with the error number that
-//    `errno_value` stands for, and every operation after it too when
-//    `sticky` is set; directory searches count but never fail, as a real
-//    search never does;
+//    `errno_value` stands for (or with what a thrower of the test throws),
+//    and every operation after it too when `sticky` is set; directory
+//    searches count but never fail, as a real search never does;
 //  - reading a named path, or opening it for output, fails with a given
 //    error number;
 //  - a named path reads as its first bytes and then a device error: a
@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -38,6 +39,10 @@ class FaultyFileSystem : public FileSystemWrapper {
     // Fails the operation `fail_at` (never when it is 0 or less).
     FaultyFileSystem(FileSystem& inner, long fail_at, int errno_value,
                      bool sticky = false);
+    // Fails the operation `fail_at` by calling `thrower`, which throws
+    // whatever the test wants thrown (a standard exception, something
+    // that is no exception at all).
+    FaultyFileSystem(FileSystem& inner, long fail_at, std::function<void()> thrower);
 
     // --- Faults on named paths ---------------------------------------------
     // Reading `path` (read_bytes, open_input, read_lines) fails with the
@@ -100,6 +105,7 @@ class FaultyFileSystem : public FileSystemWrapper {
 
     long fail_at_ = 0;
     int errno_value_ = 0;
+    std::function<void()> thrower_;
     bool sticky_ = false;
     long count_ = 0;
     bool fired_ = false;

@@ -1,5 +1,6 @@
 #include "support/site_builder.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace quelvan::test {
@@ -65,6 +66,44 @@ SiteBuilder& SiteBuilder::door_file(std::string_view door_dir, std::string_view 
 SiteBuilder& SiteBuilder::index(std::string_view base, int digit,
                                 const std::vector<std::string>& lines) {
     return file(std::string(base) + std::to_string(digit) + ".IDX", crlf(lines));
+}
+
+void SiteBuilder::put_into(fakes::MemoryFiles& memory) const {
+    for (const auto& [path, bytes] : files_) {
+        if (!path.empty() && path.back() == '/')
+            memory.dirs.insert(path.substr(0, path.size() - 1));
+        else
+            memory.files[path] = bytes;
+    }
+}
+
+DatabaseFiles& DatabaseFiles::add(int number, std::string line, std::string text) {
+    this->line(number, std::move(line));
+    return data(number, std::move(text));
+}
+
+DatabaseFiles& DatabaseFiles::line(int number, std::string line) {
+    auto& lines = index_[number / 100];
+    const auto at = static_cast<std::size_t>(number % 100);
+    if (lines.size() <= at)
+        lines.resize(at + 1);
+    lines[at] = std::move(line);
+    return *this;
+}
+
+DatabaseFiles& DatabaseFiles::data(int number, std::string text) {
+    data_[number] = std::move(text);
+    return *this;
+}
+
+void DatabaseFiles::write_into(SiteBuilder& site) const {
+    for (const auto& [digit, lines] : index_)
+        site.index(dir_ + name_, digit, lines);
+    for (const auto& [number, text] : data_) {
+        std::string tag = std::to_string(number);
+        tag.insert(0, 3 - std::min<std::size_t>(3, tag.size()), '0');
+        site.file(dir_ + name_ + "." + tag, text);
+    }
 }
 
 SiteBuilder& SiteBuilder::newest(std::string_view db, std::string_view first_line) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fakes/memory_files.h"
 #include "support/site_dir.h"
 
 namespace quelvan::test {
@@ -86,9 +87,36 @@ class SiteBuilder {
 
     // Writes every file (and empty directory) under `root`.
     void lay_out(const TempDir& root, std::string_view under = "") const;
+    // Puts every file (and empty directory) into `memory`, for runs in
+    // this process.
+    void put_into(fakes::MemoryFiles& memory) const;
 
   private:
     FileMap files_;
+};
+
+// The index files and data files of one database, set entry by entry and
+// then written into a site: each index line stands at the place of its
+// number (line n % 100 of index file n / 100), empty lines filling the
+// gaps, and each data file is the database's name and the file tag.
+class DatabaseFiles {
+  public:
+    // `dir` is the database's directory as the site holds it ("db/tech/").
+    DatabaseFiles(std::string dir, std::string name)
+        : dir_(std::move(dir)), name_(std::move(name)) {}
+
+    // The entry `number`: its index line and its data file.
+    DatabaseFiles& add(int number, std::string line, std::string text);
+    // Only the index line, or only the data file.
+    DatabaseFiles& line(int number, std::string line);
+    DatabaseFiles& data(int number, std::string text);
+
+    void write_into(SiteBuilder& site) const;
+
+  private:
+    std::string dir_, name_;
+    std::map<int, std::vector<std::string>> index_;  // by index file digit
+    std::map<int, std::string> data_;                // by number
 };
 
 // A site laid out in a temporary directory, for runs of the built programs.

@@ -34,12 +34,7 @@ InProcessRun run_in_process(Program program, std::string_view tail, FileSystem& 
 }
 
 InProcessSite::InProcessSite(const SiteBuilder& site) {
-    for (const auto& [path, bytes] : site.files()) {
-        if (!path.empty() && path.back() == '/')
-            files_.dirs.insert(path.substr(0, path.size() - 1));
-        else
-            files_.files[path] = bytes;
-    }
+    site.put_into(files_);
 }
 
 InProcessRun InProcessSite::run(Program program, std::string_view tail, LocalTime at) {

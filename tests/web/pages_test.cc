@@ -1,123 +1,84 @@
-// The pages made in-process on a small site in a temporary directory: what
+// The pages made in-process on a small site held in memory: what
 // each page shows, in which order, how it links on, what it refuses, and
 // that it writes nothing.
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <functional>
 #include <map>
 #include <new>
 #include <regex>
 #include <stdexcept>
+#include <tuple>
 
 #include "common/execution_error.h"
 #include "common/files.h"
-#include "common/posix_files.h"
+#include "fakes/faulty_files.h"
+#include "fakes/memory_files.h"
 #include "formats/index_line.h"
 #include "page_text.h"
-#include "support/site_dir.h"
+#include "support/site_builder.h"
 #include "web/cgi.h"
 
 namespace quelvan::web {
 namespace {
 
-using test::TempDir;
-
-// Index files and data files of one database, written from entries.
-class DatabaseWriter {
-  public:
-    DatabaseWriter(const TempDir& site, std::string dir, std::string name)
-        : site_(site), dir_(std::move(dir)), name_(std::move(name)) {}
-
-    void add(int number, const std::string& call, const std::string& subject,
-             const std::string& text) {
-        set_line(number, formats::index_line(number, call, subject));
-        data(number, text);
-    }
-    void set_line(int number, const std::string& line) {
-        auto& lines = index_[number / 100];
-        if (lines.size() <= static_cast<std::size_t>(number % 100))
-            lines.resize(number % 100 + 1);
-        lines[number % 100] = line;
-    }
-    void data(int number, const std::string& text) {
-        site_.write(dir_ + name_ + formats::file_tag(number), text);
-    }
-    void write_index() {
-        for (const auto& [digit, lines] : index_)
-            site_.write(dir_ + name_ + std::to_string(digit) + ".IDX", test::crlf(lines));
-    }
-
-  private:
-    const TempDir& site_;
-    std::string dir_, name_;
-    std::map<int, std::vector<std::string>> index_;
-};
+// An entry of a database: its index line as the producer writes it, and
+// its text.
+void add_entry(test::DatabaseFiles& db, int n, const std::string& call,
+               const std::string& subject, const std::string& text) {
+    db.add(n, formats::index_line(n, call, subject), text);
+}
 
 class WebPages : public ::testing::Test {
   protected:
     void SetUp() override {
-        site_.write(
-            "QUELVAN.CFG",
-            test::crlf({"Test BBS", "text/", "doors/", "20", "NONE", "TECH db/tech/",
-                        "100", "RING db/ring/", "200", "HIDE db/hide/", "100", "EOF"}));
-        site_.write("VORLEN.CFG", test::crlf({"Test BBS", "doors/",
-                                              "TECH  Technical <notes> & \"more\"",
-                                              "QUELVAN", "RING  Wrapped ring", "QUELVAN",
-                                              "GONE  Not served here", "OTHER", "EOF"}));
-        DatabaseWriter tech(site_, "db/tech/", "TECH");
+        test::SiteBuilder site;
+        site.quelvan_cfg({"Test BBS", "text/", "doors/", "20", "NONE", "TECH db/tech/",
+                          "100", "RING db/ring/", "200", "HIDE db/hide/", "100", "EOF"});
+        site.vorlen_cfg({"Test BBS", "doors/", "TECH  Technical <notes> & \"more\"",
+                         "QUELVAN", "RING  Wrapped ring", "QUELVAN",
+                         "GONE  Not served here", "OTHER", "EOF"});
+        test::DatabaseFiles tech("db/tech/", "TECH");
         for (int n = 0; n <= 24; ++n)
-            tech.add(n, n % 2 ? "K0RFQ" : "W1AW", "Note " + std::to_string(n),
-                     "Note " + std::to_string(n) + "\r\nbody of note " +
-                         std::to_string(n) + "\r\n");
-        tech.add(3, "W1AW", "<script>alert(1)</script> & \"x\" 'y'",
-                 "A <b>bold</b> & plain text\r\n");
-        tech.add(5, "DL1ABC", "Antenna Notes for 40 m",
-                 "\x81"
-                 "ber die Antenne: 12\xf8"
-                 "C\r\nline two\rline three\nend\x1a"
-                 "after");
-        tech.set_line(7, ".007   X,");  // 14 characters or fewer: no entry
-        tech.add(9, "n0low", "Lower-case sender", "text\r\n");
-        tech.add(11, "G0FED", "Coax", "The word ZEPPELIN stands only here.\r\n");
-        tech.write_index();
-        site_.write("LASTTECH", "24\r\n");
+            add_entry(tech, n, n % 2 ? "K0RFQ" : "W1AW", "Note " + std::to_string(n),
+                      "Note " + std::to_string(n) + "\r\nbody of note " +
+                          std::to_string(n) + "\r\n");
+        add_entry(tech, 3, "W1AW", "<script>alert(1)</script> & \"x\" 'y'",
+                  "A <b>bold</b> & plain text\r\n");
+        add_entry(tech, 5, "DL1ABC", "Antenna Notes for 40 m",
+                  "\x81"
+                  "ber die Antenne: 12\xf8"
+                  "C\r\nline two\rline three\nend\x1a"
+                  "after");
+        tech.line(7, ".007   X,");  // 14 characters or fewer: no entry
+        add_entry(tech, 9, "n0low", "Lower-case sender", "text\r\n");
+        add_entry(tech, 11, "G0FED", "Coax", "The word ZEPPELIN stands only here.\r\n");
+        tech.write_into(site);
+        site.newest("TECH", "24");
 
-        DatabaseWriter ring(site_, "db/ring/", "RING");
+        test::DatabaseFiles ring("db/ring/", "RING");
         for (int n = 0; n <= 5; ++n)
-            ring.add(n, "N0DEM", "Ring " + std::to_string(n), "ring text\r\n");
+            add_entry(ring, n, "N0DEM", "Ring " + std::to_string(n), "ring text\r\n");
         for (int n = 150; n <= 199; ++n)
-            ring.add(n, "N0DEM", "Ring " + std::to_string(n), "ring text\r\n");
+            add_entry(ring, n, "N0DEM", "Ring " + std::to_string(n), "ring text\r\n");
         ring.data(250, "outside the ring\r\n");
-        ring.write_index();
-        site_.write("LASTRING", "5\r\n");
+        ring.write_into(site);
+        site.newest("RING", "5");
 
-        DatabaseWriter hide(site_, "db/hide/", "HIDE");
-        hide.add(0, "N0DEM", "Hidden", "hidden text\r\n");
-        hide.write_index();
-        site_.write("LASTHIDE", "0\r\n");
+        test::DatabaseFiles hide("db/hide/", "HIDE");
+        add_entry(hide, 0, "N0DEM", "Hidden", "hidden text\r\n");
+        hide.write_into(site);
+        site.newest("HIDE", "0");
 
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        old_ = cwd;
-        ASSERT_EQ(chdir(site_.path().c_str()), 0);
-        files_ = make_posix_file_system();
-    }
-    void TearDown() override {
-        if (!old_.empty() && chdir(old_.c_str()) != 0)
-            ADD_FAILURE() << "cannot go back to " << old_;
+        site.put_into(files_);
     }
 
     Response get(const std::string& path, const std::string& query = "") {
-        return respond(CgiInput{"GET", query, path, "/cgi-bin/bbs"}, *files_, settings_);
+        return respond(CgiInput{"GET", query, path, "/cgi-bin/bbs"}, files_, settings_);
     }
 
-    TempDir site_;
-    std::string old_;
-    std::unique_ptr<FileSystem> files_;
+    fakes::MemoryFiles files_;
     WebSettings settings_;
 };
 
@@ -156,7 +117,7 @@ TEST_F(WebPages, TheSysopChoosesTheDatabases) {
     EXPECT_EQ(get("/TECH/1").status, 404);
     EXPECT_EQ(get("/HIDE/0").status, 200);
     // Without VORLEN.CFG the list alone decides.
-    site_.remove("VORLEN.CFG");
+    files_.files.erase("VORLEN.CFG");
     r = get("/");
     EXPECT_EQ(r.status, 200);
     EXPECT_TRUE(has(r.body, "/HIDE\">HIDE</a>"));
@@ -196,7 +157,7 @@ TEST_F(WebPages, ListFollowsTheRingPastFileZero) {
     EXPECT_EQ(numbers(get("/RING").body), expected);
     EXPECT_EQ(numbers(get("/RING", "start=20").body), range_down(185, 166));
     // Without a newest-number file the walk starts at the top of the ring.
-    site_.remove("LASTRING");
+    files_.files.erase("LASTRING");
     EXPECT_EQ(numbers(get("/RING").body), range_down(199, 180));
 }
 
@@ -299,7 +260,7 @@ TEST_F(WebPages, SearchFullTexts) {
               (std::vector<int>{5}));
     EXPECT_TRUE(numbers(get("/TECH/search", "q=after&in=text").body).empty());
     // A text without an entry is found and shown by its number.
-    site_.write("db/tech/TECH.007", "ZEPPELIN again\r\n");
+    files_.files["db/tech/TECH.007"] = "ZEPPELIN again\r\n";
     Response r = get("/TECH/search", "q=zeppelin&in=text");
     EXPECT_EQ(numbers(r.body), (std::vector<int>{11, 7}));
     EXPECT_TRUE(has(r.body, "<a href=\"/cgi-bin/bbs/TECH/7\">(text 7)</a>"));
@@ -338,10 +299,12 @@ TEST_F(WebPages, SearchWithoutWords) {
 }
 
 TEST_F(WebPages, ListPageOfTwentyLongEntriesIsSmall) {
-    DatabaseWriter big(site_, "db/tech/", "TECH");
+    test::DatabaseFiles big("db/tech/", "TECH");
     for (int n = 0; n <= 24; ++n)
-        big.add(n, "VE3ABCDEFG", std::string(56, 'S'), "x\r\n");
-    big.write_index();
+        add_entry(big, n, "VE3ABCDEFG", std::string(56, 'S'), "x\r\n");
+    test::SiteBuilder site;
+    big.write_into(site);
+    site.put_into(files_);
     Response r = get("/TECH");
     EXPECT_EQ(numbers(r.body).size(), 20u);
     EXPECT_LT(r.body.size(), 10u * 1024);
@@ -349,12 +312,12 @@ TEST_F(WebPages, ListPageOfTwentyLongEntriesIsSmall) {
 
 TEST_F(WebPages, TheScriptNameIsEscapedInEveryLink) {
     Response r =
-        respond(CgiInput{"GET", "", "/TECH", "/a\"><script>x&"}, *files_, settings_);
+        respond(CgiInput{"GET", "", "/TECH", "/a\"><script>x&"}, files_, settings_);
     EXPECT_EQ(r.status, 200);
     EXPECT_FALSE(has(r.body, "<script>"));
     EXPECT_TRUE(has(r.body, "href=\"/a&quot;&gt;&lt;script&gt;x&amp;/TECH/24\""));
     Response refused =
-        respond(CgiInput{"GET", "", "/NOPE", "/a\"><script>"}, *files_, settings_);
+        respond(CgiInput{"GET", "", "/NOPE", "/a\"><script>"}, files_, settings_);
     EXPECT_EQ(refused.status, 404);
     EXPECT_FALSE(has(refused.body, "<script>"));
 }
@@ -377,41 +340,12 @@ TEST_F(WebPages, FailuresGiveAnErrorPageAndALogLine) {
     EXPECT_NE(charset.log_line.find("NO-SUCH-CODE-PAGE"), std::string::npos);
     settings_.charset = "CP437";
 
-    site_.remove("QUELVAN.CFG");
+    files_.files.erase("QUELVAN.CFG");
     Response missing = get("/");
     EXPECT_EQ(missing.status, 500);
     EXPECT_NE(missing.log_line.find("File NOT found"), std::string::npos);
     EXPECT_TRUE(has(missing.body, "<h1>500 Internal Server Error</h1>"));
 }
-
-// A file system whose Nth read (of lines or of a whole file) throws what
-// `fail` throws; every other call goes to the site's files.
-class ThrowingFiles : public FileSystemWrapper {
-  public:
-    ThrowingFiles(FileSystem& inner, int fail_at, std::function<void()> fail)
-        : FileSystemWrapper(inner), fail_at_(fail_at), fail_(std::move(fail)) {}
-    std::vector<std::string> read_lines(const std::string& path) override {
-        step();
-        return FileSystemWrapper::read_lines(path);
-    }
-    std::string read_bytes(const std::string& path) override {
-        step();
-        return FileSystemWrapper::read_bytes(path);
-    }
-    bool fired() const { return fired_; }
-
-  private:
-    void step() {
-        if (++reads_ == fail_at_) {
-            fired_ = true;
-            fail_();
-        }
-    }
-    int fail_at_;
-    std::function<void()> fail_;
-    int reads_ = 0;
-    bool fired_ = false;
-};
 
 // Whatever a read of the site throws, at whichever read of whichever page,
 // the view answers with its 500 page and one log line that says what
@@ -434,16 +368,19 @@ TEST_F(WebPages, AnyFailureOfAReadIsA500PageWithALogLine) {
         {"/", ""}, {"/TECH", ""}, {"/TECH/search", "q=dipole&in=text"}, {"/TECH/3", ""}};
     for (const auto& f : failures) {
         for (const auto& [path, query] : pages) {
-            for (int n = 1;; ++n) {
-                SCOPED_TRACE(std::string(f.what) + ", read " + std::to_string(n) +
+            const CgiInput input{"GET", query, path, "/cgi-bin/bbs"};
+            fakes::FaultyFileSystem counting(files_);
+            ASSERT_EQ(respond(input, counting, settings_).status, 200);
+            ASSERT_GT(counting.operations(), 2);  // the two configuration files at least
+            for (long n = 1; n <= counting.operations(); ++n) {
+                SCOPED_TRACE(std::string(f.what) + ", operation " + std::to_string(n) +
                              " of " + path + "?" + query);
-                ThrowingFiles failing(*files_, n, f.fail);
-                Response response = respond(CgiInput{"GET", query, path, "/cgi-bin/bbs"},
-                                            failing, settings_);
+                fakes::FaultyFileSystem failing(files_, n, f.fail);
+                Response response = respond(input, failing, settings_);
                 if (!failing.fired()) {
+                    // A directory search, which never fails.
                     EXPECT_EQ(response.status, 200);
-                    EXPECT_GT(n, 2);  // the two configuration files at least
-                    break;
+                    continue;
                 }
                 EXPECT_EQ(response.status, 500);
                 EXPECT_TRUE(has(response.body, "<h1>500 Internal Server Error</h1>"));
@@ -455,35 +392,22 @@ TEST_F(WebPages, AnyFailureOfAReadIsA500PageWithALogLine) {
     }
 }
 
-// Every file of the site with its size and modification time.
-void snapshot(const std::string& dir, std::map<std::string, std::string>& out) {
-    DIR* d = opendir(dir.c_str());
-    ASSERT_NE(d, nullptr) << dir;
-    while (dirent* e = readdir(d)) {
-        std::string name = e->d_name;
-        if (name == "." || name == "..")
-            continue;
-        std::string path = dir + "/" + name;
-        struct stat st {};
-        ASSERT_EQ(stat(path.c_str(), &st), 0);
-        if (S_ISDIR(st.st_mode))
-            snapshot(path, out);
-        else
-            out[path] = std::to_string(st.st_size) + " " + std::to_string(st.st_mtime);
-    }
-    closedir(d);
+// Everything the memory disk holds: a write would change the bytes or the
+// time of a file, or add one.
+auto snapshot(const fakes::MemoryFiles& files) {
+    return std::make_tuple(files.files, files.dirs, files.links, files.others,
+                           files.times, files.modes);
 }
 
 TEST_F(WebPages, WritesNothingInTheSite) {
-    std::map<std::string, std::string> before, after;
-    snapshot(site_.path(), before);
+    files_.now = 1000000;  // every write would stamp its file with this time
+    const auto before = snapshot(files_);
     for (const char* path : {"/", "/TECH", "/RING/0", "/TECH/5", "/NONE", "/TECH/99"})
         get(path);
     get("/TECH/search", "q=note&in=text");
     get("/TECH/search", "q=w1aw&in=from");
     get("/TECH", "bad=1");
-    snapshot(site_.path(), after);
-    EXPECT_EQ(before, after);
+    EXPECT_EQ(snapshot(files_), before);
 }
 
 }  // namespace
