@@ -1,6 +1,6 @@
-// dbfile add, run in this process on a site in memory: the files it writes, byte for
-// byte, in an empty database, next to existing entries, across index files and round the
-// ring.
+// dbfile add, run in this process on a site in memory: the files it
+// writes, byte for byte, in an empty database, next to existing entries,
+// across index files and round the ring.
 #include <gtest/gtest.h>
 
 #include "filer/memory_site.h"
