@@ -9,6 +9,7 @@
 #include "filer/lock.h"
 #include "filer/site_commands.h"
 #include "filer/site_paths.h"
+#include "filer/site_settings.h"
 #include "formats/help_files.h"
 #include "formats/index_file.h"
 #include "formats/index_line.h"
@@ -90,18 +91,15 @@ NewDatabase requested_database(const Args& args) {
 struct SiteConfig {
     std::string server_bytes;
     std::string door_bytes;
-    std::vector<std::string> server_lines;
-    ServerSettings server;
-    DoorSettings door;
+    SiteSettings settings;
 };
 
 SiteConfig read_site_config(FileSystem& files) {
     SiteConfig site;
     site.server_bytes = files.read_bytes(kQuelvanConfigFile);
     site.door_bytes = files.read_bytes(kVorlenConfigFile);
-    site.server_lines = FileSystem::split_lines(site.server_bytes);
-    site.server = read_server_settings(site.server_lines);
-    site.door = read_door_settings(FileSystem::split_lines(site.door_bytes));
+    site.settings = site_settings(FileSystem::split_lines(site.server_bytes),
+                                  FileSystem::split_lines(site.door_bytes));
     return site;
 }
 
@@ -144,10 +142,10 @@ std::vector<std::string> site_problems(FileSystem& files) {
 // Both files hold their settings lines.
 std::vector<std::string> config_problems(const SiteConfig& site) {
     std::vector<std::string> problems;
-    if (!site.server.complete)
+    if (!site.settings.server.complete)
         problems.push_back(std::string(kQuelvanConfigFile) +
                            " ends before its five setting lines; run dbfile doctor");
-    if (!site.door.complete)
+    if (!site.settings.door.complete)
         problems.push_back(std::string(kVorlenConfigFile) +
                            " ends before its two setting lines; run dbfile doctor");
     return problems;
@@ -161,29 +159,29 @@ std::vector<std::string> clash_problems(FileSystem& files, const NewDatabase& wa
     std::vector<std::string> problems;
     const std::string& name = wanted.name;
     formats::QuelvanConfig found;
-    if (formats::parse_quelvan_config(site.server_lines, name, found) ==
+    if (formats::parse_quelvan_config(site.settings.server_lines, name, found) ==
             formats::QuelvanConfigResult::Loaded &&
         found.found_section) {
-        const ServerSection* section = find_section(site.server, name);
+        const ServerSection* section = find_section(site.settings.server, name);
         problems.push_back(
             name + " exists already: " + kQuelvanConfigFile + " has its section" +
             (section ? " at line " + std::to_string(section->line_no) : "") +
             "; choose another name, or use dbfile add to file texts");
     }
-    if (const DoorEntry* entry = find_entry(site.door, name))
+    if (const DoorEntry* entry = find_entry(site.settings.door, name))
         problems.push_back(name + " exists already: " + kVorlenConfigFile +
                            " offers it at line " + std::to_string(entry->line_no) +
                            "; choose another name");
-    if (site.door.entries.size() >= kMaxDatabases)
+    if (site.settings.door.entries.size() >= kMaxDatabases)
         problems.push_back(std::string(kVorlenConfigFile) + " offers " +
-                           std::to_string(site.door.entries.size()) +
+                           std::to_string(site.settings.door.entries.size()) +
                            " databases, as many as the door manager shows; remove one "
                            "first");
     std::string newest = newest_file_name(name);
     if (files.exists("", newest))
         problems.push_back(newest + " exists already, left from an earlier database " +
                            name + "; move it away first");
-    const std::string& text_dir = site.server.text_dir;
+    const std::string& text_dir = site.settings.server.text_dir;
     if (!real_directory(files, text_dir))
         problems.push_back("the text directory " + text_dir + " (line 2 of " +
                            kQuelvanConfigFile + ") does not exist; create it (mkdir -p " +
@@ -281,7 +279,7 @@ int create_database(const Args& args, Env& env) {
         return refuse_change(env, {problem});
     // Everything the database needs first, the configuration files last, so
     // that the door manager never offers a database the server cannot open.
-    write_database_files(wanted, site.server, env);
+    write_database_files(wanted, site.settings.server, env);
     add_to_configuration(wanted, site, env);
     env.console.out(cat("dbfile: created ", wanted.name, " in ", wanted.dir, ", keeping ",
                         wanted.capacity, " texts; users open it with DOOR GOTO ",

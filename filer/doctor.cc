@@ -16,6 +16,7 @@
 #include "filer/database.h"
 #include "filer/site_commands.h"
 #include "filer/site_paths.h"
+#include "filer/site_settings.h"
 #include "formats/help_files.h"
 #include "formats/quelvan_config.h"
 #include "formats/site_files.h"
@@ -307,18 +308,9 @@ bool check_config_files(Report& report, FileSystem& files) {
     return have_server && have_door;
 }
 
-struct SiteSettings {
-    std::vector<std::string> server_lines;
-    ServerSettings server;
-    DoorSettings door;
-};
-
 SiteSettings read_site_settings(FileSystem& files) {
-    SiteSettings site;
-    site.server_lines = files.read_lines(kQuelvanConfigFile);
-    site.server = read_server_settings(site.server_lines);
-    site.door = read_door_settings(files.read_lines(kVorlenConfigFile));
-    return site;
+    std::vector<std::string> server_lines = files.read_lines(kQuelvanConfigFile);
+    return site_settings(std::move(server_lines), files.read_lines(kVorlenConfigFile));
 }
 
 // False when either file ends before its settings.
