@@ -1,5 +1,9 @@
 // dbfile create: a database added to both configuration files at once,
 // with its directory, newest-number file, help and trailer files.
+// check_create finds every problem, a group at a time, and changes
+// nothing; then the directory is made exactly as typed (a directory of
+// another spelling is not used, as the sysop wrote it into QUELVAN.CFG),
+// the database's files written, and the configuration files last.
 #include <cstring>
 #include <ostream>
 

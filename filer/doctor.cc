@@ -1,6 +1,9 @@
 // dbfile doctor: the whole site checked, each fault said in plain words
 // with how to mend it; --fix removes leftover temporary files and the
-// files of users not seen for --days days.
+// files of users not seen for --days days. The checks change nothing;
+// what --fix would remove is found first (find_temporaries,
+// find_away_users) and then removed, or named as a fault (clean_up). The
+// age of a file is told by the run's clock.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -203,9 +206,13 @@ void clean_up(Report& report, FileSystem& files, const Cleanup& cleanup, bool fi
     }
 }
 
-void check_databases(Report& report, Env& env, const ServerSettings& server,
-                     const std::vector<std::string>& server_lines,
-                     const DoorSettings& door, std::vector<std::string>& data_dirs) {
+// Each database the door manager offers, as the server would open it; the
+// directory of each that can be opened is added to `data_dirs`.
+void check_databases(Report& report, Env& env, const SiteSettings& site,
+                     std::vector<std::string>& data_dirs) {
+    const ServerSettings& server = site.server;
+    const DoorSettings& door = site.door;
+    const std::vector<std::string>& server_lines = site.server_lines;
     for (const auto& section : server.sections) {
         if (name_runs_on(section.key))
             report.fault(std::string(kQuelvanConfigFile) + " line " +
@@ -372,8 +379,9 @@ int doctor_site(const Args& args, Env& env) {
     SiteSettings site = read_site_settings(env.files);
     if (check_settings(report, site)) {
         check_site_layout(report, env.files, site);
+        // The directories where a stopped run may have left a temporary file.
         std::vector<std::string> dirs = {"", site.door.door_dir, site.server.text_dir};
-        check_databases(report, env, site.server, site.server_lines, site.door, dirs);
+        check_databases(report, env, site, dirs);
         std::int64_t now = seconds_since_epoch(env.clock.now());
         Cleanup cleanup{find_temporaries(env.files, dirs, now),
                         find_away_users(env.files, site.door.door_dir, days, now)};
