@@ -19,6 +19,18 @@ LocalTime SystemClock::now() {
     return time;
 }
 
+std::int64_t seconds_since_epoch(const LocalTime& time) {
+    std::tm parts{};
+    parts.tm_year = time.year - 1900;
+    parts.tm_mon = time.month - 1;
+    parts.tm_mday = time.day;
+    parts.tm_hour = time.hour;
+    parts.tm_min = time.minute;
+    parts.tm_sec = time.second;
+    parts.tm_isdst = -1;  // whatever the zone says for that day
+    return static_cast<std::int64_t>(std::mktime(&parts));
+}
+
 std::string date_text(const LocalTime& time) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", time.month, time.day,

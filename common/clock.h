@@ -1,6 +1,7 @@
 // Local date and time, behind an interface so that tests can fix them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace quelvan {
@@ -29,6 +30,11 @@ class FixedClock : public Clock {
   private:
     LocalTime time_;
 };
+
+// The moment a local time stands for, in seconds since the epoch (as file
+// modification times are given), by the time zone of the process. In the
+// hour that a change to winter time repeats, either of the two.
+std::int64_t seconds_since_epoch(const LocalTime& time);
 
 // "MM-DD-YYYY" and "HH:MM:SS" (24-hour clock).
 std::string date_text(const LocalTime& time);

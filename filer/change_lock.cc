@@ -33,7 +33,7 @@ std::string lock_for_change(FileSystem& files, const Target& target, double wait
                             FileLock& lock) {
     auto section = written_section(files, target);
     std::string shown_dir = section ? section->dir : target.db.dir;
-    std::optional<std::string> dir = real_directory(target.db.dir);
+    std::optional<std::string> dir = real_directory(files, target.db.dir);
     if (!dir) {
         std::string where = std::string(kQuelvanConfigFile) +
                             (section ? " line " + std::to_string(section->line_no) : "");
@@ -43,7 +43,7 @@ std::string lock_for_change(FileSystem& files, const Target& target, double wait
     }
     std::string bare = database_lock_file_name(target.db.name);
     std::string path = (*dir == "." ? "" : *dir + "/") + bare;
-    return lock.acquire(path, shown_dir + bare, wait_seconds);
+    return lock.acquire(files, path, shown_dir + bare, wait_seconds);
 }
 
 }  // namespace quelvan::filer

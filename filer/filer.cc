@@ -76,78 +76,123 @@ int add_text(const Options& options, Env& env) {
     return exit_status::ok;
 }
 
-int import_texts(const Options& options, Env& env) {
+// What import has found by the time it files: the database, locked, the
+// texts to file and the numbering they go on from.
+struct ImportJob {
     Target target;
-    std::string problem = open_database(env.files, options.database, target);
-    if (!problem.empty())
-        return refuse_change(env, {problem});
-    problem = call_sign_problem(options.from);
-    if (problem.empty() && options.has_subject)
-        problem = subject_problem(options.subject);
-    if (!problem.empty())
-        return refuse_change(env, {problem});
-
-    std::string subject = filed_subject(options.subject);
-    ImportPlan plan = plan_import(options.dir, filed_call(options.from),
-                                  options.has_subject ? &subject : nullptr);
-    if (!plan.problems.empty())
-        return refuse_change(env, plan.problems);
-    if (plan.sources.empty()) {
-        for (const auto& note : plan.notes)
-            env.console.text(cat("dbfile: ", note, "\n"));
-        return refuse_change(env, {options.dir + " holds no files to import"});
-    }
+    ImportPlan plan;
     FileLock lock;
-    problem = lock_for_change(env.files, target, options.args.wait, lock);
-    if (!problem.empty())
-        return refuse_change(env, {problem});
-    leave_out_filed(env.files, target, plan);
+    Newest newest;
+};
+
+void tell_notes(Env& env, const ImportPlan& plan) {
     for (const auto& note : plan.notes)
         env.console.text(cat("dbfile: ", note, "\n"));
-    if (plan.sources.empty()) {
-        env.console.text(
-            cat("dbfile: every text of ", options.dir, " is filed already\n"));
-        return exit_status::ok;
-    }
-    std::size_t ring = static_cast<std::size_t>(target.last_in_ring) + 1;
-    if (plan.sources.size() > ring)
-        return refuse_change(
-            env,
-            {options.dir + " holds " + std::to_string(plan.sources.size()) +
-             " texts, but " + target.db.name + " keeps only " + std::to_string(ring) +
-             "; the first would be replaced by the last in the same run"});
+}
 
-    Newest newest = read_newest(env.files, target);
-    problem = numbering_problem(env.files, target, newest);
+std::string import_flag_problem(const Options& options) {
+    std::string problem = call_sign_problem(options.from);
+    if (problem.empty() && options.has_subject)
+        problem = subject_problem(options.subject);
+    return problem;
+}
+
+// More texts than the ring keeps would replace the first by the last.
+std::string ring_problem(const Options& options, const ImportJob& job) {
+    std::size_t ring = static_cast<std::size_t>(job.target.last_in_ring) + 1;
+    if (job.plan.sources.size() <= ring)
+        return "";
+    return options.dir + " holds " + std::to_string(job.plan.sources.size()) +
+           " texts, but " + job.target.db.name + " keeps only " + std::to_string(ring) +
+           "; the first would be replaced by the last in the same run";
+}
+
+// Everything import checks before it files a text, in the order the sysop
+// is told of it: the database and the flags, every text of the folder,
+// then, under the database's lock, the texts filed already, the size of
+// the ring and the numbering. The notes on entries left out go to the
+// console on the way. Returns the problems that refuse the import, with
+// nothing changed; with none and no source left, every text of the folder
+// is filed already.
+std::vector<std::string> check_import(const Options& options, Env& env, ImportJob& job) {
+    std::string problem = open_database(env.files, options.database, job.target);
+    if (problem.empty())
+        problem = import_flag_problem(options);
     if (!problem.empty())
-        return refuse_change(env, {problem});
+        return {problem};
 
-    std::vector<Text> texts;
-    for (const auto& source : plan.sources)
-        texts.push_back(text_of(source));
+    std::string subject = filed_subject(options.subject);
+    job.plan = plan_import(env.files.disk(), options.dir, filed_call(options.from),
+                           options.has_subject ? &subject : nullptr);
+    if (!job.plan.problems.empty())
+        return job.plan.problems;
+    if (job.plan.sources.empty()) {
+        tell_notes(env, job.plan);
+        return {options.dir + " holds no files to import"};
+    }
+
+    problem = lock_for_change(env.files, job.target, options.args.wait, job.lock);
+    if (!problem.empty())
+        return {problem};
+    leave_out_filed(env.files, job.target, job.plan);
+    tell_notes(env, job.plan);
+    if (job.plan.sources.empty())
+        return {};
+    problem = ring_problem(options, job);
+    if (problem.empty()) {
+        job.newest = read_newest(env.files, job.target);
+        problem = numbering_problem(env.files, job.target, job.newest);
+    }
+    if (!problem.empty())
+        return {problem};
+    return {};
+}
+
+// Files the texts, with a line that counts them on a terminal.
+Filing file_counting(Env& env, const ImportJob& job, const std::vector<Text>& texts) {
+    if (!env.console.console_is_terminal())
+        return file_texts(env.files, job.target, job.newest, texts);
     std::size_t total = texts.size();
     auto progress = [&](std::size_t done) {
         env.console.text("\rdbfile: " + std::to_string(done) + " of " +
                          std::to_string(total) + " texts filed");
     };
-    Filing filing;
-    if (env.console.console_is_terminal()) {
-        filing = file_texts(env.files, target, newest, texts, progress);
-        env.console.text("\n");
-    } else {
-        filing = file_texts(env.files, target, newest, texts);
-    }
+    Filing filing = file_texts(env.files, job.target, job.newest, texts, progress);
+    env.console.text("\n");
+    return filing;
+}
+
+// Files the checked texts and gives the number of each; a text that
+// changed since it was checked stops the filing there.
+int file_import(const Options& options, Env& env, const ImportJob& job) {
+    std::vector<Text> texts;
+    for (const auto& source : job.plan.sources)
+        texts.push_back(text_of(env.files.disk(), source));
+    Filing filing = file_counting(env, job, texts);
     if (filing.numbers.empty() && !filing.problem.empty())
         return refuse_change(env, {filing.problem});
     for (std::size_t i = 0; i < filing.numbers.size(); ++i)
-        env.console.out(number_digits(filing.numbers[i]) + " " + plan.sources[i].name +
-                        "\n");
+        env.console.out(number_digits(filing.numbers[i]) + " " +
+                        job.plan.sources[i].name + "\n");
     if (!filing.problem.empty()) {
         env.console.line("dbfile: " + filing.problem);
         env.console.line(filed_before_line(options.database));
         return exit_status::refused;
     }
     return exit_status::ok;
+}
+
+int import_texts(const Options& options, Env& env) {
+    ImportJob job;
+    std::vector<std::string> problems = check_import(options, env, job);
+    if (!problems.empty())
+        return refuse_change(env, problems);
+    if (job.plan.sources.empty()) {
+        env.console.text(
+            cat("dbfile: every text of ", options.dir, " is filed already\n"));
+        return exit_status::ok;
+    }
+    return file_import(options, env, job);
 }
 
 int check_command(const Options& options, Env& env) {

@@ -8,10 +8,10 @@
 
 namespace quelvan::filer {
 
-ImportPlan plan_import(const std::string& dir, const std::string& call,
+ImportPlan plan_import(Disk& disk, const std::string& dir, const std::string& call,
                        const std::string* subject) {
     ImportPlan plan;
-    FolderScan scan = scan_folder(dir);
+    FolderScan scan = scan_folder(disk, dir);
     plan.folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
     if (!scan.found) {
         plan.problems.push_back(scan.problem);
@@ -22,7 +22,7 @@ ImportPlan plan_import(const std::string& dir, const std::string& call,
     // cannot be filed.
     std::vector<std::string> unfit;
     for (const auto& file : scan.files) {
-        RegularFileInput in;
+        RegularFileInput in(disk);
         TextStream text;
         if (in.open(file.path))
             text = copy_text(in, nullptr);
@@ -73,7 +73,7 @@ void leave_out_filed(FileSystem& files, const Target& target, ImportPlan& plan) 
         for (const auto& text : filed) {
             if (text.print != source.print)
                 continue;
-            RegularFileInput in;
+            RegularFileInput in(files.disk());
             if (in.open(source.path) && same_text(in, *files.open_input(text.path)) &&
                 in.problem().empty()) {
                 same = &text;
@@ -90,9 +90,9 @@ void leave_out_filed(FileSystem& files, const Target& target, ImportPlan& plan) 
     plan.sources = std::move(kept);
 }
 
-Text text_of(const Source& source) {
-    return {source.call, source.subject, [source](OutputFile& out) -> std::string {
-                RegularFileInput in;
+Text text_of(Disk& disk, const Source& source) {
+    return {source.call, source.subject, [&disk, source](OutputFile& out) -> std::string {
+                RegularFileInput in(disk);
                 TextStream text;
                 if (in.open(source.path))
                     text = copy_text(in, &out);

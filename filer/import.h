@@ -10,8 +10,9 @@
 #include "filer/text_stream.h"
 
 namespace quelvan {
+class Disk;
 class FileSystem;
-}
+}  // namespace quelvan
 
 namespace quelvan::filer {
 
@@ -32,12 +33,13 @@ struct ImportPlan {
     std::string folder;                 // the folder as given, ending in "/"
 };
 
-// Reads every regular file of the folder `dir` in name order (names that
+// Reads every regular file of the folder `dir` (on `disk`, exactly as
+// typed) in name order (names that
 // begin with "." are left out, and so are subdirectories; links, FIFOs and
 // devices are left out with a note), one block at a time, and makes each
 // a text from `call` with `subject`, or, when `subject` is null, the
 // text's first line that holds more than blanks.
-ImportPlan plan_import(const std::string& dir, const std::string& call,
+ImportPlan plan_import(Disk& disk, const std::string& dir, const std::string& call,
                        const std::string* subject);
 
 // Leaves out of the plan every text that is the same, line for line, as a
@@ -48,8 +50,8 @@ ImportPlan plan_import(const std::string& dir, const std::string& call,
 // block. Run it under the lock.
 void leave_out_filed(FileSystem& files, const Target& target, ImportPlan& plan);
 
-// The source as a text to file: read again as it is copied, and found
-// unfit when it is no longer the text that was checked.
-Text text_of(const Source& source);
+// The source as a text to file: read again from `disk` as it is copied,
+// and found unfit when it is no longer the text that was checked.
+Text text_of(Disk& disk, const Source& source);
 
 }  // namespace quelvan::filer

@@ -1,98 +1,90 @@
 #include "filer/import_folder.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 namespace quelvan::filer {
 
 namespace {
 
-const char* kind_of(mode_t mode) {
-    if (S_ISLNK(mode))
+// What stands at a path that is not a regular file, in words.
+const char* kind_of(const FileInfo& info) {
+    if (info.kind == FileKind::Link)
         return "a symbolic link";
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
+    switch (info.special) {
+        case Special::Fifo:
+            return "a FIFO";
+        case Special::Socket:
+            return "a socket";
+        case Special::Device:
+            return "a device";
+        case Special::None:
+            break;
+    }
     return "not a regular file";
 }
 
 }  // namespace
 
-RegularFileInput::~RegularFileInput() {
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
 bool RegularFileInput::open(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) {
-        problem_ = std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-        problem_ = kind_of(info.st_mode);
-        ::close(fd_);
-        fd_ = -1;
-        return false;
-    }
-    return true;
+    int error = disk_.open(path, OpenFor::Read, file_, Links::NoFollow);
+    if (error == 0)
+        return true;
+    file_.reset();
+    // A directory or a special file is named for what it is; a link, as
+    // the refusal to follow it says.
+    FileInfo info;
+    if ((error == EISDIR || error == ENXIO) &&
+        disk_.stat(path, info, Links::NoFollow) == 0)
+        problem_ = kind_of(info);
+    else
+        problem_ = std::strerror(error);
+    return false;
 }
 
 std::size_t RegularFileInput::read(char* buffer, std::size_t size) {
-    while (fd_ >= 0) {
-        ssize_t got = ::read(fd_, buffer, size);
-        if (got >= 0)
-            return static_cast<std::size_t>(got);
-        if (errno != EINTR) {
-            problem_ = std::strerror(errno);
-            ::close(fd_);
-            fd_ = -1;
-        }
+    if (!file_)
+        return 0;
+    std::size_t got = 0;
+    if (int error = file_->read(buffer, size, got)) {
+        problem_ = std::strerror(error);
+        file_.reset();
+        return 0;
     }
-    return 0;
+    return got;
 }
 
-FolderScan scan_folder(const std::string& dir) {
+FolderScan scan_folder(Disk& disk, const std::string& dir) {
     FolderScan scan;
-    std::unique_ptr<DIR, int (*)(DIR*)> handle(::opendir(dir.c_str()), ::closedir);
-    if (!handle) {
-        scan.problem = "cannot read the folder " + dir + ": " + std::strerror(errno) +
+    std::vector<std::string> names;
+    // "" would be the working directory to the disk; typed, it names none.
+    int error =
+        dir.empty() ? ENOENT : disk.list(dir, [&](const std::string& name, FileKind) {
+            if (name[0] != '.')
+                names.push_back(name);
+        });
+    if (error != 0) {
+        scan.problem = "cannot read the folder " + dir + ": " + std::strerror(error) +
                        "; give the folder that holds the texts";
         return scan;
     }
     scan.found = true;
-    std::vector<std::string> names;
-    while (dirent* entry = ::readdir(handle.get())) {
-        if (entry->d_name[0] != '.')
-            names.push_back(entry->d_name);
-    }
     std::sort(names.begin(), names.end());
-    std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    std::string prefix = dir.back() == '/' ? dir : dir + "/";
     for (const auto& name : names) {
         std::string path = prefix + name;
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0)
+        FileInfo info;
+        if (disk.stat(path, info, Links::NoFollow) != 0)
             continue;  // gone since the folder was read
-        if (S_ISDIR(info.st_mode))
+        if (info.kind == FileKind::Directory)
             continue;
-        if (!S_ISREG(info.st_mode)) {
-            scan.skipped.push_back(path + ": skipped, it is " + kind_of(info.st_mode) +
+        if (info.kind != FileKind::Regular) {
+            scan.skipped.push_back(path + ": skipped, it is " + kind_of(info) +
                                    "; only regular files are filed");
             continue;
         }
-        FolderFile file{name, path};
-        scan.files.push_back(std::move(file));
+        scan.files.push_back({name, path});
     }
     return scan;
 }

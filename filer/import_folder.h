@@ -4,9 +4,11 @@
 // and a FIFO never makes the run wait.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/disk.h"
 #include "common/input.h"
 
 namespace quelvan::filer {
@@ -23,15 +25,13 @@ struct FolderScan {
     std::vector<std::string> skipped;  // one line for each entry left out
 };
 
-// A regular file opened for reading in blocks, never through a link nor
-// waiting on a FIFO. A failure to read ends the file early and is kept in
-// problem(), so that it can be told to the sysop in words.
+// A regular file of the disk opened for reading in blocks, by its path
+// exactly as given, never through a link nor waiting on a FIFO. A failure
+// to read ends the file early and is kept in problem(), so that it can be
+// told to the sysop in words.
 class RegularFileInput : public InputFile {
   public:
-    RegularFileInput() = default;
-    ~RegularFileInput() override;
-    RegularFileInput(const RegularFileInput&) = delete;
-    RegularFileInput& operator=(const RegularFileInput&) = delete;
+    explicit RegularFileInput(Disk& disk) : disk_(disk) {}
 
     // False with problem() set when `path` cannot be opened or is not a
     // regular file after all.
@@ -41,13 +41,15 @@ class RegularFileInput : public InputFile {
     const std::string& problem() const { return problem_; }
 
   private:
-    int fd_ = -1;
+    Disk& disk_;
+    std::unique_ptr<DiskFile> file_;
     std::string problem_;
 };
 
-// Reads the folder `dir` as the sysop wrote it. Names beginning with "."
-// and subdirectories are left out without a word. The files themselves
-// are read later, one at a time.
-FolderScan scan_folder(const std::string& dir);
+// Reads the folder `dir` of the disk exactly as the sysop wrote it (no
+// other spelling is looked for). Names beginning with "." and
+// subdirectories are left out without a word. The files themselves are
+// read later, one at a time.
+FolderScan scan_folder(Disk& disk, const std::string& dir);
 
 }  // namespace quelvan::filer

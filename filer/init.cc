@@ -1,13 +1,10 @@
 // dbfile init: a new site that answers DOOR I at once.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <ostream>
 
 #include "common/files.h"
 #include "filer/site_commands.h"
+#include "filer/site_paths.h"
 #include "formats/help_files.h"
 #include "formats/site_config_edit.h"
 
@@ -45,12 +42,9 @@ std::string door_help(std::string_view site) {
            "Once a database is open, enter HELP for its own commands.\r\n";
 }
 
-}  // namespace
-
-int init_site(const Args& args, Env& env) {
-    const std::string& dir = args.words[0];
+// The name of the site: one printable line of at most 60 characters.
+void check_site_name(const Args& args, std::vector<std::string>& problems) {
     std::string site = args.value("--name");
-    std::vector<std::string> problems;
     if (!args.has("--name") || site.empty())
         problems.push_back(
             "init needs --name SITE, the name of the BBS (for example "
@@ -59,27 +53,36 @@ int init_site(const Args& args, Env& env) {
         problems.push_back(
             "the site name must be one line of at most 60 printable "
             "characters");
-    std::error_code error;
-    if (std::filesystem::exists(dir, error)) {
-        if (!std::filesystem::is_directory(dir, error))
-            problems.push_back(dir +
-                               " exists and is not a directory; give a new or empty "
-                               "directory");
-        else if (!std::filesystem::is_empty(dir, error))
-            problems.push_back(dir +
-                               " is not empty; init makes a site in a new or empty "
-                               "directory, so that no file of yours is replaced");
-    }
-    if (!problems.empty())
-        return refuse_change(env, problems);
+}
 
+// The directory as typed, when it is there: a directory that holds
+// nothing (one that cannot be read counts as holding something), so that
+// no file of the sysop's is replaced.
+void check_site_directory(Disk& disk, const std::string& dir,
+                          std::vector<std::string>& problems) {
+    FileInfo info;
+    if (disk.stat(dir, info) != 0)
+        return;
+    bool empty = true;
+    if (info.kind != FileKind::Directory)
+        problems.push_back(dir +
+                           " exists and is not a directory; give a new or empty "
+                           "directory");
+    else if (disk.list(dir, [&](const std::string&, FileKind) { empty = false; }) != 0 ||
+             !empty)
+        problems.push_back(dir +
+                           " is not empty; init makes a site in a new or empty "
+                           "directory, so that no file of yours is replaced");
+}
+
+// The site's directories, as typed, and the files that make it answer.
+int make_site(const std::string& dir, const std::string& site, Env& env) {
     std::string root = dir.back() == '/' ? dir : dir + "/";
     for (const char* sub : {"", kSiteDoorDir, kSiteTextDir, "db/"}) {
-        std::filesystem::create_directories(root + sub, error);
-        if (error)
+        if (int error = make_directories_as_written(env.files.disk(), root + sub))
             return refuse_change(
-                env, {"cannot make the directory " + root + sub + ": " + error.message() +
-                      "; check that you may write there"});
+                env, {"cannot make the directory " + root + sub + ": " +
+                      std::strerror(error) + "; check that you may write there"});
     }
     write_file(env.files, root + kQuelvanConfigFile, new_server_config(site));
     write_file(env.files, root + kVorlenConfigFile, new_door_config(site));
@@ -89,6 +92,21 @@ int init_site(const Args& args, Env& env) {
     write_file(env.files, root + kSiteDoorDir + kDoorHelpFile, door_help(site));
     write_file(env.files, root + kSiteDoorDir + kDoorTrailerFile,
                "73 de " + site + "\r\n");
+    return exit_status::ok;
+}
+
+}  // namespace
+
+int init_site(const Args& args, Env& env) {
+    const std::string& dir = args.words[0];
+    std::vector<std::string> problems;
+    check_site_name(args, problems);
+    check_site_directory(env.files.disk(), dir, problems);
+    if (!problems.empty())
+        return refuse_change(env, problems);
+    std::string site = args.value("--name");
+    if (int status = make_site(dir, site, env); status != exit_status::ok)
+        return status;
     env.console.out(
         cat("dbfile: made the site ", site, " in ", dir, "\n", "dbfile: next, in ", dir,
             ": dbfile create NAME --description TEXT, then dbfile add or import\n"));

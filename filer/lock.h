@@ -8,9 +8,19 @@
 // files of users (CALL.LCK in the site directory). No program reads it as a
 // text: a data file has a three-digit extension. It is never deleted, since
 // deleting a lock file lets two runs lock two different files.
+//
+// A lock file is a regular file that dbfile makes itself (mode 0644),
+// never taken through a symbolic link; a FIFO, socket or device in its
+// place is refused at once, so that no run ever waits on one.
 #pragma once
 
 #include <string>
+
+#include "common/disk.h"
+
+namespace quelvan {
+class FileSystem;
+}
 
 namespace quelvan::filer {
 
@@ -19,23 +29,23 @@ constexpr double kDefaultLockWait = 10.0;
 
 class FileLock {
   public:
-    FileLock() = default;
-    ~FileLock();
-    FileLock(FileLock&& other) noexcept;
-    FileLock& operator=(FileLock&& other) noexcept;
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
+    bool held() const { return taken_.lock != nullptr; }
 
-    bool held() const { return fd_ >= 0; }
+    // Takes the lock on `path` (created when missing), found by the file
+    // system's name rule, waiting at most `wait_seconds`. Returns "" when
+    // held, or why not, naming `shown` (the path as the sysop knows it).
+    std::string acquire(FileSystem& files, const std::string& path,
+                        const std::string& shown, double wait_seconds);
 
-    // Takes the lock on `path` (created when missing), waiting at most
-    // `wait_seconds`. Returns "" when held, or why not, naming `shown`
-    // (the path as the sysop knows it).
-    std::string acquire(const std::string& path, const std::string& shown,
-                        double wait_seconds);
+    // The same on `path` exactly as written, for a directory made exactly
+    // as the sysop typed it (dbfile create).
+    std::string acquire_exactly(Disk& disk, const std::string& path,
+                                const std::string& shown, double wait_seconds);
 
   private:
-    int fd_ = -1;
+    std::string take(TakenLock taken, const std::string& shown, double wait_seconds);
+
+    TakenLock taken_;
 };
 
 }  // namespace quelvan::filer

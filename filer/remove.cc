@@ -94,24 +94,26 @@ int remove_text(const Args& args, Env& env) {
     return exit_status::ok;
 }
 
-int replace_text(const Args& args, Env& env) {
+namespace {
+
+// The new text of replace and its flags, checked before the database is
+// locked; the file is read once, a block at a time, exactly as typed.
+// Every problem, one line each; `checked` gets the fingerprint of the
+// data file the text gives.
+std::vector<std::string> replacement_problems(const Args& args, Disk& disk,
+                                              Fingerprint& checked) {
     const std::string& file = args.words[2];
     std::vector<std::string> problems;
-    // The file is read twice, one block at a time: checked before the
-    // database is locked, and copied into the data file after.
-    Fingerprint checked;
-    {
-        RegularFileInput in;
-        TextStream text;
-        if (in.open(file))
-            text = copy_text(in, nullptr);
-        if (!in.problem().empty())
-            problems.push_back("cannot read " + file + ": " + in.problem() +
-                               "; give a regular file that holds the new text");
-        else if (std::string problem = text.problem(); !problem.empty())
-            problems.push_back(file + " cannot be filed: " + problem);
-        checked = text.fingerprint();
-    }
+    RegularFileInput in(disk);
+    TextStream text;
+    if (in.open(file))
+        text = copy_text(in, nullptr);
+    if (!in.problem().empty())
+        problems.push_back("cannot read " + file + ": " + in.problem() +
+                           "; give a regular file that holds the new text");
+    else if (std::string problem = text.problem(); !problem.empty())
+        problems.push_back(file + " cannot be filed: " + problem);
+    checked = text.fingerprint();
     if (args.has("--from"))
         if (std::string problem = call_sign_problem(args.value("--from"));
             !problem.empty())
@@ -120,28 +122,27 @@ int replace_text(const Args& args, Env& env) {
         if (std::string problem = subject_problem(args.value("--subject"));
             !problem.empty())
             problems.push_back(problem);
-    if (!problems.empty())
-        return refuse_change(env, problems);
+    return problems;
+}
 
-    Opened opened;
-    std::string problem = open_text(env, args, opened);
-    if (!problem.empty())
-        return refuse_change(env, {problem});
-    const Target& target = opened.target;
-
+// Copies the file, read a second time, over the text's data file (a safe
+// rewrite); "" or why not: the file is no longer the text that was
+// checked, and the old data file stays.
+std::string write_replacement(Env& env, const Opened& opened, const std::string& file,
+                              const Fingerprint& checked) {
     auto out = env.files.open_output(
-        target.db.data_path(formats::file_tag(opened.number)), WriteMode::Replace);
+        opened.target.db.data_path(formats::file_tag(opened.number)), WriteMode::Replace);
     try {
-        RegularFileInput in;
+        RegularFileInput in(env.files.disk());
         TextStream text;
         if (in.open(file))
             text = copy_text(in, out.get());
         if (!in.problem().empty() || !text.problem().empty() ||
             text.fingerprint() != checked) {
             out->abandon();
-            return refuse_change(
-                env, {file + " changed after it was checked, so it was not filed; "
-                             "replace the text again once the file is complete"});
+            return file +
+                   " changed after it was checked, so it was not filed; "
+                   "replace the text again once the file is complete";
         }
         out->close();
     } catch (...) {
@@ -149,17 +150,38 @@ int replace_text(const Args& args, Env& env) {
         out->abandon();
         throw;
     }
-    if (args.has("--from") || args.has("--subject")) {
-        std::string call = args.has("--from") ? filed_call(args.value("--from"))
-                                              : entry_call(opened.line);
-        std::string subject = args.has("--subject")
-                                  ? filed_subject(args.value("--subject"))
-                                  : entry_subject(opened.line);
-        write_index_line(env.files, target, opened.number,
-                         formats::index_line(opened.number, call, subject));
-    }
+    return "";
+}
+
+// The text's index line written anew when --from or --subject changes it.
+void retitle(Env& env, const Args& args, const Opened& opened) {
+    if (!args.has("--from") && !args.has("--subject"))
+        return;
+    std::string call =
+        args.has("--from") ? filed_call(args.value("--from")) : entry_call(opened.line);
+    std::string subject = args.has("--subject") ? filed_subject(args.value("--subject"))
+                                                : entry_subject(opened.line);
+    write_index_line(env.files, opened.target, opened.number,
+                     formats::index_line(opened.number, call, subject));
+}
+
+}  // namespace
+
+int replace_text(const Args& args, Env& env) {
+    Fingerprint checked;
+    std::vector<std::string> problems =
+        replacement_problems(args, env.files.disk(), checked);
+    if (!problems.empty())
+        return refuse_change(env, problems);
+    Opened opened;
+    std::string problem = open_text(env, args, opened);
+    if (problem.empty())
+        problem = write_replacement(env, opened, args.words[2], checked);
+    if (!problem.empty())
+        return refuse_change(env, {problem});
+    retitle(env, args, opened);
     env.console.out(cat("dbfile: replaced ", number_digits(opened.number), " of ",
-                        target.db.name, "\n"));
+                        opened.target.db.name, "\n"));
     return exit_status::ok;
 }
 

@@ -1,8 +1,10 @@
 #include "filer/site_paths.h"
 
-#include "common/dos_files.h"
+#include <cerrno>
+
+#include "common/disk.h"
 #include "common/dos_names.h"
-#include "common/posix_disk.h"
+#include "common/files.h"
 
 namespace quelvan::filer {
 
@@ -29,36 +31,38 @@ std::string tidy(const std::string& path) {
     return tidied.empty() ? "." : tidied;
 }
 
-// The real path that `path` stands for by the programs' own rule, and what
-// is there (links followed).
-std::string resolve(const std::string& path, FileInfo& info) {
-    DosFileSystem files(posix_disk(), DosFileSystem::Lookups::ForgetEachCall);
-    std::string real = files.real_path(path);
-    info = files.info(real);
-    return real;
-}
-
 }  // namespace
 
 std::string plain_prefix(std::string_view prefix) {
     return dos_names::plain_path(prefix);
 }
 
-std::optional<std::string> real_entry(const std::string& dir, std::string_view bare) {
-    FileInfo info;
-    std::string real = resolve(tidy(dir) + "/" + std::string(bare), info);
-    if (info.kind == FileKind::None &&
-        posix_disk().stat(real, info, Links::NoFollow) != 0)
+std::optional<std::string> real_directory(FileSystem& files, std::string_view prefix) {
+    std::string real = files.real_path(tidy(plain_prefix(prefix)));
+    if (files.info(real).kind != FileKind::Directory)
         return std::nullopt;
     return tidy(real);
 }
 
-std::optional<std::string> real_directory(std::string_view prefix) {
-    FileInfo info;
-    std::string real = resolve(tidy(plain_prefix(prefix)), info);
-    if (info.kind != FileKind::Directory)
-        return std::nullopt;
-    return tidy(real);
+int make_directories_as_written(Disk& disk, const std::string& path) {
+    std::size_t end = !path.empty() && path[0] == '/' ? 1 : 0;
+    while (end < path.size()) {
+        end = path.find('/', end + 1);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string made = path.substr(0, end);
+        if (made.back() == '/')
+            continue;  // "a//b"
+        int error = disk.mkdir(made);
+        if (error == EEXIST) {
+            FileInfo info;
+            if (disk.stat(made, info) != 0 || info.kind != FileKind::Directory)
+                return ENOTDIR;
+        } else if (error != 0) {
+            return error;
+        }
+    }
+    return 0;
 }
 
 }  // namespace quelvan::filer

@@ -1,12 +1,19 @@
 // Where a directory named in a configuration file is on this machine.
 // The configuration files give DOS-style prefixes ("DB\TECH\", upper-cased
 // when read); the programs find them case-insensitively, and so does the
-// sysop tool when it tests, locks or lists what is inside them.
+// sysop tool when it tests, locks or lists what is inside them. What the
+// sysop types as a path to make (dbfile init DIR, create --dir) is made
+// exactly as typed.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace quelvan {
+class Disk;
+class FileSystem;
+}  // namespace quelvan
 
 namespace quelvan::filer {
 
@@ -15,13 +22,15 @@ namespace quelvan::filer {
 std::string plain_prefix(std::string_view prefix);
 
 // The real path of a directory prefix ("" gives "."), found by the
-// programs' own rule (DosFileSystem::real_path: exactly first, then each
+// programs' own rule (FileSystem::real_path: exactly first, then each
 // component without regard to ASCII case), without "." components or a
 // trailing "/"; nothing when it is missing or is not a directory.
-std::optional<std::string> real_directory(std::string_view prefix);
+std::optional<std::string> real_directory(FileSystem& files, std::string_view prefix);
 
-// The real path of `bare` inside the real directory `dir`, found the same
-// way; nothing when there is no such entry.
-std::optional<std::string> real_entry(const std::string& dir, std::string_view bare);
+// Makes the directory `path` and every missing one on the way, each under
+// the name exactly as written (no other spelling of one is used), like
+// `mkdir -p`. 0 when the directory is there afterwards, else the errno
+// value (ENOTDIR when what stands in the way is not a directory).
+int make_directories_as_written(Disk& disk, const std::string& path);
 
 }  // namespace quelvan::filer

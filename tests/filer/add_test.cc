@@ -1,15 +1,15 @@
-// dbfile add, end to end: the files it writes, byte for byte, in an empty
-// database, next to existing entries, across index files and round the
-// ring.
+// dbfile add, run in this process on a site in memory: the files it
+// writes, byte for byte, in an empty database, next to existing entries,
+// across index files and round the ring.
 #include <gtest/gtest.h>
 
-#include "filer/filer_site.h"
+#include "filer/memory_site.h"
 
 namespace quelvan::test {
 namespace {
 
 TEST(Add, IntoAnEmptyDatabaseWritesFile000ItsIndexLineAndTheNewestNumber) {
-    FilerSite site;
+    MemoryFilerSite site;
     RunResult run = site.add("TECH", "N0CALL", "Antenna notes",
                              "Dipole for 40 m\nCut it to 20 m a side.\n");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -26,7 +26,7 @@ TEST(Add, IntoAnEmptyDatabaseWritesFile000ItsIndexLineAndTheNewestNumber) {
 }
 
 TEST(Add, TheIndexLineLinesUpUnderTheSearchHeading) {
-    FilerSite site;
+    MemoryFilerSite site;
     ASSERT_EQ(site.add("TECH", "G4ABC-7", "Antenna notes", "text\n").status, 0);
     std::string line = site.dir.read("tech/TECH0.IDX");
     const std::string heading = "File   From           Subject";
@@ -53,7 +53,7 @@ TEST(Add, LineEndsOfTheTextBecomeCrLfAndALastLineGetsOne) {
         {"dos end-of-file mark dropped", "one\r\n\x1a", "one\r\n"},
     };
     for (const auto& c : cases) {
-        FilerSite site;
+        MemoryFilerSite site;
         RunResult run = site.add("TECH", "N0CALL", "Subject", c.text);
         ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
         EXPECT_EQ(site.dir.read("tech/TECH.000"), c.data_file) << c.name;
@@ -61,14 +61,14 @@ TEST(Add, LineEndsOfTheTextBecomeCrLfAndALastLineGetsOne) {
 }
 
 TEST(Add, CallSignIsUpperCasedAndSubjectTrimmed) {
-    FilerSite site;
+    MemoryFilerSite site;
     ASSERT_EQ(site.add("tech", "g4abc", "  Spaced out  ", "x\n").status, 0);
     EXPECT_EQ(site.dir.read("tech/TECH0.IDX"),
               crlf({filed_line(".000", "G4ABC", "Spaced out")}));
 }
 
 TEST(Add, CommasInTheSubjectAreKept) {
-    FilerSite site;
+    MemoryFilerSite site;
     ASSERT_EQ(site.add("TECH", "N0CALL", "Coax, connectors, and baluns", "x\n").status,
               0);
     EXPECT_EQ(site.dir.read("tech/TECH0.IDX"),
@@ -76,7 +76,7 @@ TEST(Add, CommasInTheSubjectAreKept) {
 }
 
 TEST(Add, SecondTextGoesOnTheNextLine) {
-    FilerSite site;
+    MemoryFilerSite site;
     ASSERT_EQ(site.add("TECH", "N0CALL", "First", "one\n").status, 0);
     RunResult run = site.add("TECH", "G4ABC", "Second", "two\n");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -91,7 +91,7 @@ TEST(Add, SecondTextGoesOnTheNextLine) {
 // The newest number decides the position; missing lines before it are
 // written empty, lines after it are kept.
 TEST(Add, PutsTheLineAtItsPositionAndFillsMissingLinesEmpty) {
-    FilerSite site;
+    MemoryFilerSite site;
     site.dir.write("LASTTECH", "41\r\n");
     site.dir.write("tech/TECH0.IDX",
                    crlf({filed_line(".000", "N0OLD", "Oldest"),
@@ -110,7 +110,7 @@ TEST(Add, PutsTheLineAtItsPositionAndFillsMissingLinesEmpty) {
 }
 
 TEST(Add, KeepsLinesAfterThePositionAndFurtherLinesOfTheNewestNumberFile) {
-    FilerSite site;
+    MemoryFilerSite site;
     site.dir.write("LASTTECH", "5\r\nnote of another tool\r\n");
     std::vector<std::string> index(10);
     index[8] = filed_line(".008", "N0OLD", "Left from an earlier round");
@@ -124,7 +124,7 @@ TEST(Add, KeepsLinesAfterThePositionAndFurtherLinesOfTheNewestNumberFile) {
 
 TEST(Add, AcceptsTheNewestNumberWithBlanksOrLeadingZeros) {
     for (const char* newest : {"043", " 43 ", "43", "0043"}) {
-        FilerSite site;
+        MemoryFilerSite site;
         site.dir.write("LASTTECH", std::string(newest) + "\r\n");
         RunResult run = site.add("TECH", "N0CALL", "After 43", "x\n");
         ASSERT_EQ(run.status, 0) << newest << ": " << run.err;
@@ -134,7 +134,7 @@ TEST(Add, AcceptsTheNewestNumberWithBlanksOrLeadingZeros) {
 }
 
 TEST(Add, File100StartsTheSecondIndexFile) {
-    FilerSite site;
+    MemoryFilerSite site;
     site.dir.write("LASTTECH", "99\r\n");
     site.dir.write("tech/TECH0.IDX", "");
     RunResult run = site.add("TECH", "N0CALL", "Hundred", "x\n");
@@ -156,7 +156,7 @@ TEST(Add, WrapsToFile000AfterTheLastNumberOfTheRing) {
     const Case cases[] = {{"1000", 999}, {"500", 499}, {"200", 199}, {"100", 99}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.capacity);
-        FilerSite site(c.capacity);
+        MemoryFilerSite site(c.capacity);
         site.dir.write("LASTTECH", std::to_string(c.last) + "\r\n");
         site.dir.write("tech/TECH0.IDX",
                        crlf({filed_line(".000", "N0OLD", "The oldest text"),
@@ -178,7 +178,7 @@ TEST(Add, WrapsToFile000AfterTheLastNumberOfTheRing) {
 TEST(Add, OneBeforeTheEndOfTheRingDoesNotWrap) {
     const std::pair<const char*, int> cases[] = {{"1000", 998}, {"500", 498}};
     for (const auto& [capacity, newest] : cases) {
-        FilerSite site(capacity);
+        MemoryFilerSite site(capacity);
         site.dir.write("LASTTECH", std::to_string(newest) + "\r\n");
         RunResult run = site.add("TECH", "N0CALL", "Last of the ring", "x\n");
         ASSERT_EQ(run.status, 0) << run.err;
@@ -188,7 +188,7 @@ TEST(Add, OneBeforeTheEndOfTheRingDoesNotWrap) {
 
 // A newest number past the ring (the capacity was lowered) goes on at 000.
 TEST(Add, NewestNumberPastTheRingGoesOnAt000) {
-    FilerSite site("1000", "500");
+    MemoryFilerSite site("1000", "500");
     site.dir.write("LASTWX", "750\r\n");
     RunResult run = site.add("WX", "N0CALL", "After a smaller capacity", "x\n");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -199,7 +199,7 @@ TEST(Add, NewestNumberPastTheRingGoesOnAt000) {
 }
 
 TEST(Add, FindsTheDatabaseDirectoryWhateverItsLetterCase) {
-    FilerSite site;
+    MemoryFilerSite site;
     // QUELVAN.CFG names WX/, on disk it is wx/.
     ASSERT_EQ(site.add("WX", "N0CALL", "Rain", "wet\n").status, 0);
     EXPECT_EQ(site.dir.read("wx/WX.000"), crlf({"wet"}));

@@ -1,22 +1,23 @@
-// dbfile check: a fixture database with one fault of each kind, the
+// dbfile check, run in this process: a fixture database with one fault of each kind, the
 // newest-number file in its several faulty forms, and a clean database
 // after add and import.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
-#include "filer/filer_site.h"
+#include "filer/memory_site.h"
 
 namespace quelvan::test {
 namespace {
 
 TEST(Check, NamesEveryFaultOfTheFixtureAndExitsNonZero) {
-    TempDir site;
-    std::filesystem::copy(std::string(QUELVAN_FIXTURES_DIR) + "/filer/faulty-site",
-                          site.path(), std::filesystem::copy_options::recursive);
-    auto before = snapshot(site.path());
-    RunResult run = run_program(program_path("dbfile"), {"check", "TECH"}, site.path());
+    SiteBuilder fixture;
+    for (const auto& [path, bytes] :
+         snapshot_of(std::string(QUELVAN_FIXTURES_DIR) + "/filer/faulty-site"))
+        fixture.file(path, bytes);
+    InProcessSite site(fixture);
+    auto before = site.files();
+    RunResult run = run_filer_in_process({"check", "TECH"}, site.file_system());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(
@@ -42,11 +43,11 @@ TEST(Check, NamesEveryFaultOfTheFixtureAndExitsNonZero) {
         "database\n"
         "TECH: 11 faults found\n");
     // Checking changes nothing.
-    EXPECT_EQ(snapshot(site.path()), before);
+    EXPECT_EQ(site.files(), before);
 }
 
 TEST(Check, IsCleanAfterAddAndImport) {
-    FilerSite site("200");
+    MemoryFilerSite site("200");
     site.dir.write("LASTTECH", "197\r\n");
     for (int i = 0; i < 5; ++i)
         site.dir.write("in/t" + std::to_string(i), "Text " + std::to_string(i) + "\n");
@@ -58,14 +59,14 @@ TEST(Check, IsCleanAfterAddAndImport) {
 }
 
 TEST(Check, AnEmptyDatabaseIsClean) {
-    FilerSite site;
+    MemoryFilerSite site;
     RunResult run = site.dbfile({"check", "TECH"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "TECH: no faults found, 0 entries\n");
 }
 
 TEST(Check, AnUnknownDatabaseIsAnError) {
-    FilerSite site;
+    MemoryFilerSite site;
     RunResult run = site.dbfile({"check", "NEWS"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
@@ -80,17 +81,17 @@ TEST(Check, AnUnknownDatabaseIsAnError) {
 TEST(Check, ANewestNumberThatPointsAtNoEntry) {
     struct Case {
         const char* name;
-        std::function<void(const FilerSite&)> setup;
+        std::function<void(const MemoryFilerSite&)> setup;
         std::string fault;  // "" when the database is clean
     };
     auto newest = [](std::string content) {
-        return [content](const FilerSite& s) { s.dir.write("LASTTECH", content); };
+        return [content](const MemoryFilerSite& s) { s.dir.write("LASTTECH", content); };
     };
     const Case cases[] = {
         {"plain digits", newest("43\r\n"), ""},
         {"leading zeros", newest("043\r\n"), ""},
         {"leading blank", newest(" 43\r\n"), ""},
-        {"missing", [](const FilerSite& s) { s.dir.remove("LASTTECH"); },
+        {"missing", [](const MemoryFilerSite& s) { s.dir.remove("LASTTECH"); },
          "LASTTECH is missing, so LIST answers \"No more found\""},
         {"empty", newest(""), "LASTTECH is empty, so LIST answers \"No more found\""},
         {"trailing blank", newest("43 \r\n"),
@@ -108,7 +109,7 @@ TEST(Check, ANewestNumberThatPointsAtNoEntry) {
          "LASTTECH starts with \"44\", which names file 044; that is no entry of the "
          "database"},
         {"a line without its data file",
-         [](const FilerSite& s) {
+         [](const MemoryFilerSite& s) {
              s.dir.write("LASTTECH", "43\r\n");
              s.dir.remove("tech/TECH.043");
          },
@@ -117,7 +118,7 @@ TEST(Check, ANewestNumberThatPointsAtNoEntry) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FilerSite site;
+        MemoryFilerSite site;
         site.dir.write("LASTTECH", "42\r\n");
         ASSERT_EQ(site.add("TECH", "N0CALL", "Number 43", "x\n").status, 0);
         c.setup(site);

@@ -1,14 +1,12 @@
 // dbfile doctor on a healthy site and on sites with one fault each: the
 // fault is named with how to mend it, the exit status is 1, and --fix
-// removes only what it says it removes.
+// removes only what it says it removes. Run in this process on a site made
+// in memory, whose files a test ages by the runs' clock.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <utime.h>
 
-#include <ctime>
 #include <functional>
 
-#include "filer/filer_site.h"
+#include "filer/memory_site.h"
 #include "filer/sysop_site.h"
 #include "support/unprivileged.h"
 
@@ -19,14 +17,9 @@ bool holds(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-void age(const SysopSite& site, const std::string& name, long seconds) {
-    std::string path = site.site + "/" + name;
-    utimbuf times{};
-    times.actime = times.modtime = std::time(nullptr) - seconds;
-    ASSERT_EQ(::utime(path.c_str(), &times), 0) << path;
-}
-
-void healthy(const SysopSite& site) {
+// In memory (MemorySysopSite) or on disk (SysopSite).
+template <typename Site>
+void healthy(Site& site) {
     ASSERT_EQ(site.create("WX", "Weather reports").status, 0);
     ASSERT_EQ(site.create("TECH", "Technical notes").status, 0);
     ASSERT_EQ(site.add("WX", "Rain", "Rain at noon\n").status, 0);
@@ -35,7 +28,7 @@ void healthy(const SysopSite& site) {
 }
 
 TEST(Doctor, AHealthySiteHasNoFaults) {
-    SysopSite site;
+    MemorySysopSite site;
     healthy(site);
     RunResult run = site.dbfile({"doctor"});
     EXPECT_EQ(run.status, 0) << run.out;
@@ -46,42 +39,39 @@ TEST(Doctor, EachBrokenSiteIsNamed) {
     constexpr long kDay = 86400;
     struct Case {
         const char* what;
-        std::function<void(const SysopSite&)> spoil;
+        std::function<void(MemorySysopSite&)> spoil;
         const char* said;
     };
     const Case cases[] = {
         {"missing database folder",
-         [](const SysopSite& site) {
-             std::filesystem::remove_all(site.site + "/db/tech");
-         },
+         [](MemorySysopSite& site) { site.remove_all("db/tech"); },
          "fault: the directory db/tech/ of TECH does not exist; create it (mkdir -p "
          "db/tech/)"},
-        {"missing door folder",
-         [](const SysopSite& site) { std::filesystem::remove_all(site.site + "/doors"); },
+        {"missing door folder", [](MemorySysopSite& site) { site.remove_all("doors"); },
          "fault: the door directory doors/ does not exist; create it (mkdir -p doors/)"},
         {"door directories disagree",
-         [](const SysopSite& site) {
+         [](MemorySysopSite& site) {
              site.write("VORLEN.CFG",
                         crlf({"N0BBS", "users/", "WX  Weather", "QUELVAN", "EOF"}));
          },
          "fault: the door directories disagree: QUELVAN.CFG line 3 says \"doors/\", "
          "VORLEN.CFG line 2 says \"users/\""},
         {"offered but no section",
-         [](const SysopSite& site) {
+         [](MemorySysopSite& site) {
              std::string door = site.read("VORLEN.CFG");
              site.write("VORLEN.CFG", door.substr(0, door.size() - 5) +
                                           crlf({"NETS Nets", "QUELVAN", "EOF"}));
          },
          "fault: VORLEN.CFG line 7 offers NETS, but QUELVAN.CFG has no section for it"},
         {"name that does not fit (door manager)",
-         [](const SysopSite& site) {
+         [](MemorySysopSite& site) {
              std::string door = site.read("VORLEN.CFG");
              door.replace(door.find("WX   "), 5, "WX W ");
              site.write("VORLEN.CFG", door);
          },
          "fault: VORLEN.CFG line 3: the name \"WX W\" runs into the description"},
         {"name that does not fit (server)",
-         [](const SysopSite& site) {
+         [](MemorySysopSite& site) {
              std::string server = site.read("QUELVAN.CFG");
              server.replace(server.find("WX   db/wx/"), 11, "WX db/wx/");
              site.write("QUELVAN.CFG", server);
@@ -90,41 +80,39 @@ TEST(Doctor, EachBrokenSiteIsNamed) {
          "name "
          "with blanks to four columns"},
         {"missing VORLEN.TXT",
-         [](const SysopSite& site) {
-             std::filesystem::remove(site.site + "/VORLEN.TXT");
-         },
+         [](MemorySysopSite& site) { site.remove_all("VORLEN.TXT"); },
          "fault: VORLEN.TXT is missing; a user whose door is closed gets no reply"},
         {"missing help file",
-         [](const SysopSite& site) {
-             std::filesystem::remove(site.site + "/text/KESOWX.REP");
-         },
+         [](MemorySysopSite& site) { site.remove_all("text/KESOWX.REP"); },
          "fault: text/KESOWX.REP is missing; HELP in WX answers with it"},
-        {"database fault",
-         [](const SysopSite& site) {
-             std::filesystem::remove(site.site + "/db/wx/WX.001");
-         },
+        {"database fault", [](MemorySysopSite& site) { site.remove_all("db/wx/WX.001"); },
          "fault: WX: DB/WX/WX0.IDX line 2: describes WX.001, which does not exist (see "
          "dbfile "
          "check WX)"},
         {"leftover temporary file",
-         [](const SysopSite& site) {
+         [](MemorySysopSite& site) {
              site.write("db/wx/.WX0.IDX.a1B2c3", "half\r\n");
-             age(site, "db/wx/.WX0.IDX.a1B2c3", 7200);
+             site.age("db/wx/.WX0.IDX.a1B2c3", 7200);
          },
          "fault: db/wx/.WX0.IDX.a1B2c3 is a temporary file left by a run that stopped; "
          "dbfile "
          "doctor --fix removes it"},
+        {"door folder the programs cannot write in",
+         [](MemorySysopSite& site) { site.disk().modes["site/doors"] = 0555; },
+         "fault: the programs cannot write in the door directory doors/; give the user "
+         "that runs them write access (chown or chmod), and run dbfile doctor as that "
+         "user"},
         {"old user",
-         [](const SysopSite& site) {
+         [](MemorySysopSite& site) {
              for (const char* name : {"doors/N0CALL.BAT", "N0CALL.NXT"})
-                 age(site, name, 100 * kDay);
+                 site.age(name, 100 * kDay);
          },
          "fault: the user N0CALL has not been seen for 100 days; dbfile doctor --fix "
          "removes "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SysopSite site;
+        MemorySysopSite site;
         healthy(site);
         c.spoil(site);
         RunResult run = site.dbfile({"doctor"});
@@ -135,11 +123,11 @@ TEST(Doctor, EachBrokenSiteIsNamed) {
 }
 
 TEST(Doctor, AFreshTemporaryFileAndARecentUserAreNoFault) {
-    SysopSite site;
+    MemorySysopSite site;
     healthy(site);
     site.write("db/wx/.WX0.IDX.a1B2c3", "being written\r\n");
     for (const char* name : {"doors/N0CALL.BAT", "N0CALL.NXT"})
-        age(site, name, 20 * 86400);
+        site.age(name, 20 * 86400);
     RunResult run = site.dbfile({"doctor"});
     EXPECT_EQ(run.status, 0) << run.out;
     RunResult stricter = site.dbfile({"doctor", "--days", "10"});
@@ -149,17 +137,17 @@ TEST(Doctor, AFreshTemporaryFileAndARecentUserAreNoFault) {
 }
 
 TEST(Doctor, FixRemovesOnlyWhatItSays) {
-    SysopSite site;
+    MemorySysopSite site;
     healthy(site);
     site.command({"DOOR", "GOTO", "TECH"});
     site.write("db/wx/.WX0.IDX.a1B2c3", "half\r\n");
-    age(site, "db/wx/.WX0.IDX.a1B2c3", 7200);
+    site.age("db/wx/.WX0.IDX.a1B2c3", 7200);
     site.write("db/wx/.WX0.IDX.z9Y8x7", "new\r\n");
     for (const char* name : {"doors/N0CALL.BAT", "N0CALL.NXT"})
-        age(site, name, 100 * 86400);
+        site.age(name, 100 * 86400);
     site.write("doors/G4ABC.BAT", "@GOTO NONE\r\n");
     site.write("ERROR.LOG", "kept\r\n");
-    age(site, "ERROR.LOG", 100 * 86400);
+    site.age("ERROR.LOG", 100 * 86400);
     RunResult run = site.dbfile({"doctor", "--fix"});
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out,
@@ -213,8 +201,8 @@ TEST(Doctor, AFolderTheProgramsMayNotWriteIsNamed) {
 }
 
 TEST(Doctor, OutsideASiteSaysWhatIsMissing) {
-    TempDir empty;
-    RunResult run = run_program(program_path("dbfile"), {"doctor"}, empty.path());
+    fakes::MemoryFiles empty;
+    RunResult run = run_filer_in_process({"doctor"}, empty);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(
         run.out,

@@ -5,19 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "common/files.h"
-#include "common/posix_files.h"
 #include "filer/database.h"
-#include "filer/filer_site.h"
 #include "filer/filing.h"
+#include "filer/memory_site.h"
 #include "filer/newest.h"
-#include "support/site_runs.h"
 
 namespace quelvan::test {
 namespace {
 
 // Database TECH holding 000 to 003, newest 001: the next texts go over 002
 // and 003.
-void old_texts(const FilerSite& site) {
+void old_texts(const MemoryFilerSite& site) {
     std::vector<std::string> index;
     for (int n = 0; n < 4; ++n) {
         std::string tag = ".00" + std::to_string(n);
@@ -43,17 +41,16 @@ filer::Text unfit() {
             }};
 }
 
-filer::Filing file(const FilerSite& site, const std::vector<filer::Text>& texts) {
-    ScopedCurrentDir here(site.dir.path());
-    auto files = make_posix_file_system();
+filer::Filing file(MemoryFilerSite& site, const std::vector<filer::Text>& texts) {
+    FileSystem& files = site.disk();
     filer::Target target;
-    EXPECT_EQ(filer::open_database(*files, "TECH", target), "");
-    filer::Newest newest = filer::read_newest(*files, target);
-    return filer::file_texts(*files, target, newest, texts);
+    EXPECT_EQ(filer::open_database(files, "TECH", target), "");
+    filer::Newest newest = filer::read_newest(files, target);
+    return filer::file_texts(files, target, newest, texts);
 }
 
 TEST(FilingStop, TheTextsBeforeAnUnfitOneAreFiledAndTheRestKept) {
-    FilerSite site;
+    MemoryFilerSite site;
     old_texts(site);
     filer::Filing filing = file(site, {good("New A"), unfit(), good("New C")});
     EXPECT_EQ(filing.numbers, std::vector<int>{2});
@@ -70,7 +67,7 @@ TEST(FilingStop, TheTextsBeforeAnUnfitOneAreFiledAndTheRestKept) {
 }
 
 TEST(FilingStop, AnUnfitFirstTextChangesNothing) {
-    FilerSite site;
+    MemoryFilerSite site;
     old_texts(site);
     auto before = site.files();
     filer::Filing filing = file(site, {unfit(), good("New B")});

@@ -1,7 +1,7 @@
-// dbfile import, end to end: every file of a directory in name order, the
-// subject from each text's first line or from --subject, a progress line
-// on a terminal, and a refusal of the whole directory when one text is
-// bad.
+// dbfile import: every file of a directory in name order, the subject
+// from each text's first line or from --subject, and a refusal of the
+// whole directory when one text is bad, run in this process on a site in
+// memory; and the progress line the built program shows on a terminal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include "filer/filer_site.h"
+#include "filer/memory_site.h"
 
 namespace quelvan::test {
 namespace {
 
-void write_texts(const FilerSite& site) {
+template <typename Site>
+void write_texts(const Site& site) {
     site.dir.write("in/b-second.txt", "  Yagi for 2 m  \nThree elements.\n");
     site.dir.write("in/a-first.txt", "\n\n\tQuad loops\t\nFull wave.\n");
     site.dir.write("in/c-third",
@@ -21,7 +23,7 @@ void write_texts(const FilerSite& site) {
 }
 
 TEST(Import, FilesEveryTextInNameOrderWithItsFirstLineAsSubject) {
-    FilerSite site;
+    MemoryFilerSite site;
     write_texts(site);
     RunResult run = site.dbfile({"import", "TECH", "in", "--from", "g4abc"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -42,7 +44,7 @@ TEST(Import, FilesEveryTextInNameOrderWithItsFirstLineAsSubject) {
 }
 
 TEST(Import, SubjectFromTheFlagForEveryText) {
-    FilerSite site;
+    MemoryFilerSite site;
     write_texts(site);
     RunResult run =
         site.dbfile({"import", "TECH", "in", "--from", "G4ABC", "--subject", "Antennas"});
@@ -54,7 +56,7 @@ TEST(Import, SubjectFromTheFlagForEveryText) {
 }
 
 TEST(Import, GoesOnAfterTheNewestAcrossIndexFilesAndRoundTheRing) {
-    FilerSite site("1000", "500");
+    MemoryFilerSite site("1000", "500");
     site.dir.write("LASTWX", "497\r\n");
     for (int i = 0; i < 5; ++i)
         site.dir.write("in/report" + std::to_string(i),
@@ -76,7 +78,7 @@ TEST(Import, GoesOnAfterTheNewestAcrossIndexFilesAndRoundTheRing) {
 }
 
 TEST(Import, LeavesOutHiddenFilesAndDirectories) {
-    FilerSite site;
+    MemoryFilerSite site;
     site.dir.write("in/text", "Kept\n");
     site.dir.write("in/.hidden", "Left out\n");
     site.dir.write("in/sub/inner", "Left out\n");
@@ -104,7 +106,7 @@ TEST(Import, OneBadTextRefusesTheWholeDirectory) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FilerSite site;
+        MemoryFilerSite site;
         site.dir.write("in/a-good", "Good\n");
         site.dir.write("in/b-bad", c.file);
         site.dir.write("in/c-good", "Good too\n");
@@ -118,7 +120,7 @@ TEST(Import, OneBadTextRefusesTheWholeDirectory) {
 }
 
 TEST(Import, EveryBadTextIsNamed) {
-    FilerSite site;
+    MemoryFilerSite site;
     site.dir.write("in/one", "");
     site.dir.write("in/two", std::string("\0", 1));
     RunResult run = site.dbfile({"import", "TECH", "in", "--from", "N0CALL"});
@@ -130,7 +132,7 @@ TEST(Import, EveryBadTextIsNamed) {
 }
 
 TEST(Import, MoreTextsThanTheRingKeepsAreRefused) {
-    FilerSite site("100");
+    MemoryFilerSite site("100");
     for (int i = 0; i < 101; ++i)
         site.dir.write("in/t" + std::to_string(1000 + i), "Text\n");
     auto before = site.files();
@@ -143,7 +145,7 @@ TEST(Import, MoreTextsThanTheRingKeepsAreRefused) {
 }
 
 TEST(Import, AsManyTextsAsTheRingKeepsFillIt) {
-    FilerSite site("100");
+    MemoryFilerSite site("100");
     for (int i = 0; i < 100; ++i)
         site.dir.write("in/t" + std::to_string(1000 + i),
                        "Text " + std::to_string(i) + "\n");
@@ -160,7 +162,7 @@ TEST(Import, AsManyTextsAsTheRingKeepsFillIt) {
 }
 
 TEST(Import, AnEmptyOrMissingDirectoryIsRefused) {
-    FilerSite site;
+    MemoryFilerSite site;
     site.dir.mkdir("empty");
     struct Case {
         const char* dir;
@@ -177,7 +179,7 @@ TEST(Import, AnEmptyOrMissingDirectoryIsRefused) {
 }
 
 TEST(Import, ABadCallSignOrSubjectFlagIsRefused) {
-    FilerSite site;
+    MemoryFilerSite site;
     write_texts(site);
     auto before = site.files();
     RunResult bad_call = site.dbfile({"import", "TECH", "in", "--from", "A,B"});
@@ -241,6 +243,23 @@ TEST(Import, ShowsAProgressLineOnATerminal) {
               "\rdbfile: 1 of 3 texts filed\rdbfile: 2 of 3 texts filed"
               "\rdbfile: 3 of 3 texts filed\r\n");
     EXPECT_EQ(site.dir.read("LASTTECH"), crlf({"2"}));
+}
+
+// The line is rewritten after each text, on a terminal only.
+TEST(Import, CountsTheTextsFiledOnATerminalOnly) {
+    for (bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal ? "terminal" : "no terminal");
+        MemoryFilerSite site;
+        write_texts(site);
+        RunResult run = run_filer_in_process({"import", "TECH", "in", "--from", "N0CALL"},
+                                             site.disk(), {"", terminal});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, terminal
+                               ? "\rdbfile: 1 of 3 texts filed\rdbfile: 2 of 3 texts "
+                                 "filed\rdbfile: 3 of 3 texts filed\n"
+                               : "");
+        EXPECT_EQ(run.out, "000 a-first.txt\n001 b-second.txt\n002 c-third\n");
+    }
 }
 
 }  // namespace

@@ -1,24 +1,17 @@
 // A run stopped by a failing file operation at any step leaves a database
 // the server can trust: every index line names the very text it
 // describes, the newest-number file names an entry, and no temporary file
-// is left. Each step of add and import is made to fail in turn.
+// is left. Each step of add and import is made to fail in turn, in this
+// process, on a site in memory.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <memory>
 
-#include "common/clock.h"
-#include "common/console.h"
-#include "common/env.h"
-#include "common/posix_files.h"
 #include "fakes/faulty_files.h"
 #include "filer/check.h"
 #include "filer/database.h"
-#include "filer/filer.h"
-#include "filer/filer_site.h"
-#include "support/site_runs.h"
+#include "filer/memory_site.h"
 
 namespace quelvan::test {
 namespace {
@@ -31,7 +24,7 @@ std::string tag(int number) {
 
 // A database of capacity 200 whose newest file is 198, holding the files
 // on both sides of the wrap: the next texts replace the oldest.
-void fill_ring(const FilerSite& site) {
+void fill_ring(const MemoryFilerSite& site) {
     std::vector<std::string> index[2];
     index[0].resize(5);
     index[1].resize(100);
@@ -48,7 +41,7 @@ void fill_ring(const FilerSite& site) {
 // Every non-empty index line stands at its place and its data file holds
 // the text of its subject (each text here is its subject alone); the
 // newest number names such a line.
-void expect_trustworthy(const FilerSite& site) {
+void expect_trustworthy(const MemoryFilerSite& site) {
     for (int digit = 0; digit < 2; ++digit) {
         auto lines = FileSystem::split_lines(
             site.dir.read("tech/TECH" + std::to_string(digit) + ".IDX"));
@@ -59,7 +52,7 @@ void expect_trustworthy(const FilerSite& site) {
             int number = digit * 100 + static_cast<int>(k);
             ASSERT_EQ(lines[k].substr(0, 4), tag(number));
             std::string subject = lines[k].substr(22);
-            EXPECT_EQ(slurp(site.dir.file("tech/TECH" + tag(number))), crlf({subject}))
+            EXPECT_EQ(site.dir.read("tech/TECH" + tag(number)), crlf({subject}))
                 << lines[k];
         }
     }
@@ -83,26 +76,19 @@ struct Outcome {
 
 // Runs dbfile in the site on a file system whose `fail_at`th operation
 // fails with a full disk (0: none fails).
-Outcome run_failing_at(const FilerSite& site, long fail_at,
+Outcome run_failing_at(MemoryFilerSite& site, long fail_at,
                        const std::vector<std::string>& args, const std::string& input) {
-    ScopedCurrentDir here(site.dir.path());
-    auto posix = make_posix_file_system();
-    fakes::FaultyFileSystem faulty(*posix, fail_at, ENOSPC);
-    RecordingConsole console;
-    console.input = input;
-    FixedClock clock(LocalTime{2024, 5, 17, 14, 3, 9});
-    Env env{faulty, clock, console};
-    int status = filer::run_filer(args, env);
+    fakes::FaultyFileSystem faulty(site.disk(), fail_at, ENOSPC);
+    RunResult run = run_filer_in_process(args, faulty, {input});
     if (faulty.fired()) {
-        EXPECT_NE(console.errors.find("Disk full (error 61)"), std::string::npos)
-            << console.errors;
-        EXPECT_EQ(console.output, "");
+        EXPECT_NE(run.err.find("Disk full (error 61)"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
     }
-    return {status, faulty.fired(), faulty.operations()};
+    return {run.status, faulty.fired(), faulty.operations()};
 }
 
-FilerSite* make_site() {
-    auto* site = new FilerSite("200");
+std::unique_ptr<MemoryFilerSite> make_site() {
+    auto site = std::make_unique<MemoryFilerSite>("200");
     fill_ring(*site);
     site->dir.write("in/a", "New A\r\n");
     site->dir.write("in/b", "New B\r\n");
@@ -111,7 +97,7 @@ FilerSite* make_site() {
 }
 
 // The texts are filed as numbers 199, 000, 001..., over the oldest.
-void expect_complete(const FilerSite& site,
+void expect_complete(MemoryFilerSite& site,
                      const std::vector<std::string>& new_subjects) {
     for (std::size_t i = 0; i < new_subjects.size(); ++i) {
         int number = (199 + static_cast<int>(i)) % 200;
@@ -119,11 +105,9 @@ void expect_complete(const FilerSite& site,
             site.dir.read("tech/TECH" + std::to_string(number / 100) + ".IDX"));
         EXPECT_EQ(lines[number % 100], filed_line(tag(number), "N0NEW", new_subjects[i]));
     }
-    ScopedCurrentDir here(site.dir.path());
-    auto files = make_posix_file_system();
     filer::Target target;
-    ASSERT_EQ(filer::open_database(*files, "TECH", target), "");
-    EXPECT_TRUE(filer::check_database(*files, target).faults.empty());
+    ASSERT_EQ(filer::open_database(site.disk(), "TECH", target), "");
+    EXPECT_TRUE(filer::check_database(site.disk(), target).faults.empty());
 }
 
 void every_step_fails_in_turn(const std::vector<std::string>& args,
@@ -131,7 +115,7 @@ void every_step_fails_in_turn(const std::vector<std::string>& args,
                               const std::vector<std::string>& new_subjects) {
     long operations = 0;
     {
-        std::unique_ptr<FilerSite> site(make_site());
+        std::unique_ptr<MemoryFilerSite> site = make_site();
         Outcome whole = run_failing_at(*site, 0, args, input);
         ASSERT_EQ(whole.status, 0);
         expect_complete(*site, new_subjects);
@@ -140,7 +124,7 @@ void every_step_fails_in_turn(const std::vector<std::string>& args,
     int failures = 0;
     for (long fail_at = 1; fail_at <= operations; ++fail_at) {
         SCOPED_TRACE("failing operation " + std::to_string(fail_at));
-        std::unique_ptr<FilerSite> site(make_site());
+        std::unique_ptr<MemoryFilerSite> site = make_site();
         Outcome outcome = run_failing_at(*site, fail_at, args, input);
         expect_trustworthy(*site);
         if (outcome.fired) {

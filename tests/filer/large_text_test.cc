@@ -2,16 +2,13 @@
 // for byte as a small text would be, refused for a fault in a late block
 // with nothing changed, and recognised as filed already (or not) when
 // their blocks are compared.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "common/input.h"
-#include "filer/filer_site.h"
+#include "filer/memory_site.h"
 
 namespace quelvan::test {
 namespace {
@@ -92,7 +89,7 @@ TEST(LargeText, IsFiledByteForByteByAddImportAndReplace) {
     ASSERT_EQ(text.bytes.substr(3 * kBlock - 1, 2), "c\n");
     {
         SCOPED_TRACE("add");
-        FilerSite site;
+        MemoryFilerSite site;
         RunResult run = site.dbfile(add_args(), text.bytes);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "000\n");
@@ -100,14 +97,14 @@ TEST(LargeText, IsFiledByteForByteByAddImportAndReplace) {
     }
     {
         SCOPED_TRACE("add, ending in a Ctrl-Z and a line end in a late block");
-        FilerSite site;
+        MemoryFilerSite site;
         RunResult run = site.dbfile(add_args(), text.bytes + "\r\n\x1a\r\n");
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(site.dir.read("tech/TECH.000"), text.data_file);
     }
     {
         SCOPED_TRACE("import, its subject from the first line");
-        FilerSite site;
+        MemoryFilerSite site;
         site.dir.write("in/large.txt", text.bytes);
         RunResult run = site.dbfile({"import", "TECH", "in", "--from", "N0CALL"});
         ASSERT_EQ(run.status, 0) << run.err;
@@ -118,7 +115,7 @@ TEST(LargeText, IsFiledByteForByteByAddImportAndReplace) {
     }
     {
         SCOPED_TRACE("replace");
-        FilerSite site;
+        MemoryFilerSite site;
         ASSERT_EQ(site.add("TECH", "N0CALL", "Small", "small\n").status, 0);
         site.dir.write("new.txt", text.bytes);
         RunResult run = site.dbfile({"replace", "TECH", "0", "new.txt"});
@@ -128,7 +125,7 @@ TEST(LargeText, IsFiledByteForByteByAddImportAndReplace) {
 }
 
 TEST(LargeText, ImportTakesTheSubjectFromAFirstLineInALaterBlock) {
-    FilerSite site;
+    MemoryFilerSite site;
     // Blank lines fill the first block; the subject stands past its edge.
     std::string text = std::string(kBlock - 3, '\n') + " \t Beyond the first block \r\n";
     text += std::string(3 * kBlock, 'x') + "\n";
@@ -163,7 +160,7 @@ TEST(LargeText, AFaultInALateBlockIsRefusedWithNothingChanged) {
     };
     // Filed over the oldest text of a full ring: the data file and index
     // line of 000 are what a careless order would lose first.
-    auto full_ring = [](const FilerSite& site) {
+    auto full_ring = [](const MemoryFilerSite& site) {
         site.dir.write("LASTTECH", "99\r\n");
         site.dir.write("tech/TECH0.IDX", crlf({filed_line(".000", "N0OLD", "Oldest")}));
         site.dir.write("tech/TECH.000", "oldest\r\n");
@@ -190,7 +187,7 @@ TEST(LargeText, AFaultInALateBlockIsRefusedWithNothingChanged) {
         };
         for (const auto& way : ways) {
             SCOPED_TRACE(way.name);
-            FilerSite site("100");
+            MemoryFilerSite site("100");
             full_ring(site);
             site.dir.write("in/a.txt", "A good text\n");
             site.dir.write("in/b.txt", c.text);
@@ -207,11 +204,9 @@ TEST(LargeText, AFaultInALateBlockIsRefusedWithNothingChanged) {
 // A text that cannot be filed is named before a lock that cannot be had,
 // as when the text was read first: the whole of it is still read.
 TEST(LargeText, AFaultInALateBlockIsNamedBeforeABusyLock) {
-    FilerSite site;
+    MemoryFilerSite site;
     ASSERT_EQ(site.add("TECH", "N0CALL", "First", "First\n").status, 0);
-    int fd = ::open(site.dir.file("tech/TECH.LCK").c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    site.disk().locked.insert("tech/TECH.LCK");  // another run holds it
     auto before = site.files();
     std::vector<std::string> args = add_args();
     args.insert(args.end(), {"--wait", "0.1"});
@@ -221,7 +216,6 @@ TEST(LargeText, AFaultInALateBlockIsNamedBeforeABusyLock) {
               "dbfile: the text cannot be filed: it holds NUL bytes, so it is not text\n"
               "dbfile: nothing was changed\n");
     EXPECT_EQ(site.files(), before);
-    ::close(fd);
 }
 
 TEST(LargeText, ImportFindsALargeTextFiledAlready) {
@@ -237,7 +231,7 @@ TEST(LargeText, ImportFindsALargeTextFiledAlready) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        FilerSite site;
+        MemoryFilerSite site;
         ASSERT_EQ(site.add("TECH", "N0CALL", "Small", "small\n").status, 0);
         ASSERT_EQ(site.dbfile(add_args(), text.bytes).out, "001\n");
         site.dir.write("in/again.txt", c.in_folder);
@@ -283,7 +277,7 @@ TEST(LargeText, ASameSizeTextThatDiffersIsNoDuplicate) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        FilerSite site;
+        MemoryFilerSite site;
         ASSERT_EQ(site.dbfile(add_args(), text.bytes).out, "000\n");
         site.dir.write("in/other.txt", c.in_folder);
         RunResult run =

@@ -1,14 +1,19 @@
 // Runs of dbfile at the same time on one database: each change holds the
 // database's lock, so no text is lost and every index line describes its
-// own text; a run that cannot get the lock in time changes nothing.
+// own text; a run that cannot get the lock in time changes nothing. The
+// runs of the built program hold real locks against each other; in this
+// process, a lock in the memory disk's `locked` stands for another run,
+// and a FIFO or a link where the lock file belongs is refused.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <functional>
 #include <set>
 
 #include "filer/filer_site.h"
+#include "filer/memory_site.h"
 
 namespace quelvan::test {
 namespace {
@@ -155,6 +160,82 @@ TEST(Lock, ARunThatCannotGetTheLockInTimeChangesNothing) {
     EXPECT_EQ(site.files(), before);
     ::close(fd);
     EXPECT_EQ(site.add("TECH", "N0CALL", "Second", "Second\n").out, "001\n");
+}
+
+// Every command that changes a database takes its lock first; one that
+// finds it held gives up with the same sentence and changes nothing.
+TEST(Lock, EveryChangeOfADatabaseWaitsForItsLock) {
+    const std::vector<std::string> commands[] = {
+        {"add", "TECH", "--from", "N0CALL", "--subject", "x"},
+        {"import", "TECH", "in", "--from", "N0CALL"},
+        {"remove", "TECH", "0"},
+        {"replace", "TECH", "0", "in/new"},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0]);
+        MemoryFilerSite site;
+        ASSERT_EQ(site.add("TECH", "N0CALL", "First", "First\n").status, 0);
+        site.dir.write("in/new", "New\n");
+        site.disk().locked.insert("tech/TECH.LCK");
+        auto before = site.files();
+        RunResult run = site.dbfile(args, "text\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err,
+                  "dbfile: another dbfile run is changing this database (it holds "
+                  "TECH\\TECH.LCK); gave up after waiting 10 seconds; try again when it "
+                  "has finished, or give --wait SECONDS\n"
+                  "dbfile: nothing was changed\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(site.files(), before);
+    }
+}
+
+TEST(Lock, CreateWaitsForTheConfigurationLock) {
+    MemorySysopSite site;
+    site.disk().locked.insert("site/QUELVAN.CFG.LCK");
+    auto before = site.snapshot();
+    RunResult run = site.create("WX", "Weather");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "dbfile: another dbfile run is changing this database (it holds "
+              "QUELVAN.CFG.LCK); gave up after waiting 10 seconds; try again when it "
+              "has finished, or give --wait SECONDS\n"
+              "dbfile: nothing was changed\n");
+    EXPECT_EQ(site.snapshot(), before);
+    EXPECT_FALSE(site.exists("db/wx"));
+}
+
+// No run waits on a FIFO, nor locks through a link: what stands where the
+// lock file belongs and is not a regular file is refused at once.
+TEST(Lock, ALockFileThatIsNoRegularFileIsRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(fakes::MemoryFiles&)> plant;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](fakes::MemoryFiles& disk) { disk.others.insert("tech/TECH.LCK"); },
+         "dbfile: cannot open the lock file TECH\\TECH.LCK: it is not a regular file "
+         "(a FIFO, socket or device stands there); move it away, and dbfile makes the "
+         "lock file anew\n"},
+        {"a link",
+         [](fakes::MemoryFiles& disk) {
+             disk.files["elsewhere"] = "";
+             disk.links["tech/TECH.LCK"] = "../elsewhere";
+         },
+         "dbfile: cannot open the lock file TECH\\TECH.LCK: Too many levels of symbolic "
+         "links; the user running dbfile must be able to write there\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryFilerSite site;
+        c.plant(site.disk());
+        auto before = site.files();
+        RunResult run = site.add("TECH", "N0CALL", "x", "text\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, std::string(c.said) + "dbfile: nothing was changed\n");
+        EXPECT_EQ(site.files(), before);
+    }
 }
 
 }  // namespace

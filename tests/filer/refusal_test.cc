@@ -4,14 +4,14 @@
 
 #include <functional>
 
-#include "filer/filer_site.h"
+#include "filer/memory_site.h"
 
 namespace quelvan::test {
 namespace {
 
 struct Case {
     const char* name;
-    std::function<void(const FilerSite&)> setup;
+    std::function<void(const MemoryFilerSite&)> setup;
     std::vector<std::string> args;
     std::string input;
     std::string message;  // a part of what goes to standard error
@@ -19,7 +19,7 @@ struct Case {
 
 void expect_refused(const Case& c, int status = 1) {
     SCOPED_TRACE(c.name);
-    FilerSite site;
+    MemoryFilerSite site;
     if (c.setup)
         c.setup(site);
     auto before = site.files();
@@ -35,7 +35,7 @@ std::vector<std::string> add_args(const std::string& db, const std::string& call
     return {"add", db, "--from", call, "--subject", subject};
 }
 
-void some_texts(const FilerSite& site) {
+void some_texts(const MemoryFilerSite& site) {
     site.dir.write("tech/TECH0.IDX", crlf({filed_line(".000", "N0CALL", "Kept")}));
     site.dir.write("tech/TECH.000", "kept\r\n");
 }
@@ -49,7 +49,9 @@ TEST(Refusal, AddLeavesTheSiteAsItWas) {
          "unknown database JUNK: QUELVAN.CFG has no section for it before its end "
          "marker"},
         {"QUELVAN.CFG too short",
-         [](const FilerSite& s) { s.dir.write("QUELVAN.CFG", "GB7XYZ\r\nTEXT\\\r\n"); },
+         [](const MemoryFilerSite& s) {
+             s.dir.write("QUELVAN.CFG", "GB7XYZ\r\nTEXT\\\r\n");
+         },
          add_args("TECH", "N0CALL", "x"), "t\n",
          "dbfile: Input past end of file (error 62) at QUELVAN.CFG"},
         {"name longer than four", nullptr, add_args("TECHNICAL", "N0CALL", "x"), "t\n",
@@ -58,7 +60,7 @@ TEST(Refusal, AddLeavesTheSiteAsItWas) {
          "is not a database name"},
         {"name with a request-line marker", nullptr, add_args("T@CH", "N0CALL", "x"),
          "t\n", "marks a field of the request line"},
-        {"no QUELVAN.CFG", [](const FilerSite& s) { s.dir.remove("QUELVAN.CFG"); },
+        {"no QUELVAN.CFG", [](const MemoryFilerSite& s) { s.dir.remove("QUELVAN.CFG"); },
          add_args("TECH", "N0CALL", "x"), "t\n", "no QUELVAN.CFG here"},
         {"comma in the call sign", nullptr, add_args("TECH", "N0,CALL", "x"), "t\n",
          "the call sign holds a comma"},
@@ -90,23 +92,23 @@ TEST(Refusal, AddLeavesTheSiteAsItWas) {
         {"text of blank lines", nullptr, add_args("TECH", "N0CALL", "x"), "  \r\n\t\r\n",
          "it is empty"},
         {"newest number not a number",
-         [](const FilerSite& s) { s.dir.write("LASTTECH", "none\r\n"); },
+         [](const MemoryFilerSite& s) { s.dir.write("LASTTECH", "none\r\n"); },
          add_args("TECH", "N0CALL", "x"), "t\n",
          "LASTTECH starts with \"none\", not a file number from 0 to 999"},
         {"newest number too big",
-         [](const FilerSite& s) { s.dir.write("LASTTECH", "1000\r\n"); },
+         [](const MemoryFilerSite& s) { s.dir.write("LASTTECH", "1000\r\n"); },
          add_args("TECH", "N0CALL", "x"), "t\n", "not a file number from 0 to 999"},
         {"newest number negative",
-         [](const FilerSite& s) { s.dir.write("LASTTECH", "-1\r\n"); },
+         [](const MemoryFilerSite& s) { s.dir.write("LASTTECH", "-1\r\n"); },
          add_args("TECH", "N0CALL", "x"), "t\n", "not a file number"},
         {"empty newest-number file",
-         [](const FilerSite& s) { s.dir.write("LASTTECH", ""); },
+         [](const MemoryFilerSite& s) { s.dir.write("LASTTECH", ""); },
          add_args("TECH", "N0CALL", "x"), "t\n", "LASTTECH is empty"},
         {"newest-number file missing in a database with texts", some_texts,
          add_args("TECH", "N0CALL", "x"), "t\n",
          "LASTTECH is missing but TECH holds texts"},
         {"newest-number file missing beside a lone data file",
-         [](const FilerSite& s) { s.dir.write("tech/TECH.007", "x\r\n"); },
+         [](const MemoryFilerSite& s) { s.dir.write("tech/TECH.007", "x\r\n"); },
          add_args("TECH", "N0CALL", "x"), "t\n",
          "LASTTECH is missing but TECH holds texts"},
     };
@@ -115,7 +117,7 @@ TEST(Refusal, AddLeavesTheSiteAsItWas) {
 }
 
 TEST(Refusal, RefusalsSayThatNothingChanged) {
-    FilerSite site;
+    MemoryFilerSite site;
     RunResult run = site.dbfile(add_args("TECH", "N0,X", "x"), "t\n");
     EXPECT_EQ(run.err,
               "dbfile: the call sign holds a comma; FROM finds a call sign by the comma "
@@ -123,7 +125,7 @@ TEST(Refusal, RefusalsSayThatNothingChanged) {
 }
 
 TEST(Refusal, EveryProblemOfTheFlagsIsNamed) {
-    FilerSite site;
+    MemoryFilerSite site;
     RunResult run = site.dbfile(add_args("TECH", "N0,X", std::string(60, 'a')), "t\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("call sign holds a comma"), std::string::npos);
@@ -184,7 +186,7 @@ TEST(Refusal, UsageErrorsExitWith2) {
 }
 
 TEST(Refusal, HelpAndVersionGoToStandardOutput) {
-    FilerSite site;
+    MemoryFilerSite site;
     RunResult help = site.dbfile({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: dbfile init DIR --name SITE\n", 0), 0u) << help.out;
@@ -201,8 +203,8 @@ TEST(Refusal, HelpAndVersionGoToStandardOutput) {
 // A missing database directory is named as QUELVAN.CFG writes it, with the
 // command that makes it, before any file is written.
 TEST(Refusal, AMissingDatabaseDirectoryStopsBeforeAnyFileIsWritten) {
-    FilerSite site;
-    std::filesystem::remove(site.dir.file("tech"));
+    MemoryFilerSite site;
+    site.dir.remove("tech");
     auto before = site.files();
     RunResult run = site.add("TECH", "N0CALL", "x", "t\n");
     EXPECT_EQ(run.status, 1);

@@ -1,9 +1,11 @@
 // Setting up a site by command alone: init, create, add and a session of a
-// user through bbshost on it; the refusals of init and create, which
-// change nothing.
+// user through the built bbshost on it; and, run in this process on a
+// site in memory, what create writes and the refusals of init and
+// create, which change nothing.
 #include <gtest/gtest.h>
 
 #include "filer/filer_site.h"
+#include "filer/memory_site.h"
 #include "filer/sysop_site.h"
 
 namespace quelvan::test {
@@ -86,7 +88,7 @@ TEST(SiteSetup, ANewDatabaseListsNothingAndChecksClean) {
 }
 
 TEST(SiteSetup, CreateTakesItsDirectoryAndCapacity) {
-    SysopSite site;
+    MemorySysopSite site;
     RunResult run = site.dbfile({"create", "AX", "--description", "AX.25 notes", "--dir",
                                  "data/ax25", "--capacity", "300"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -98,9 +100,24 @@ TEST(SiteSetup, CreateTakesItsDirectoryAndCapacity) {
     EXPECT_EQ(site.dbfile({"remove", "AX", "300"}).status, 1);
 }
 
+// The directory is made as typed, beside one of another spelling, and the
+// database is found there.
+TEST(SiteSetup, CreateMakesItsDirectoryAsTyped) {
+    MemorySysopSite site;
+    RunResult run =
+        site.dbfile({"create", "AX", "--description", "AX.25 notes", "--dir", "DB/ax"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(site.disk().dirs.count("site/DB/ax"));
+    EXPECT_TRUE(site.exists("db"));
+    EXPECT_FALSE(site.exists("db/ax"));
+    EXPECT_TRUE(holds(site.read("QUELVAN.CFG"), "AX   DB/ax/\r\n1000\r\n"));
+    ASSERT_EQ(site.add("AX", "First", "x\n").status, 0);
+    EXPECT_EQ(site.read("DB/ax/AX.001"), crlf({"x"}));
+}
+
 // Both files keep every byte they had, LF line ends and comments included.
 TEST(SiteSetup, CreateKeepsEveryOtherByteOfBothFiles) {
-    SysopSite site;
+    MemorySysopSite site;
     std::string server =
         "N0BBS\ntext/\ndoors/\n20\nNONE\nOLD  db/old/\n500\neof is not this\n"
         "EOF and the rest\nnotes after the marker\n";
@@ -152,41 +169,40 @@ TEST(SiteSetup, CreateRefusesAndChangesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SysopSite site;
+        MemorySysopSite site;
         ASSERT_EQ(site.create("WX", "Weather reports").status, 0);
-        auto before = snapshot(site.site);
+        auto before = site.snapshot();
         RunResult run = site.dbfile(c.args);
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(holds(run.err, c.message)) << run.err;
         EXPECT_TRUE(holds(run.err, "dbfile: nothing was changed\n")) << run.err;
-        EXPECT_EQ(snapshot(site.site), before);
+        EXPECT_EQ(site.snapshot(), before);
     }
 }
 
 TEST(SiteSetup, CreateOutsideASiteSaysWhereToRunIt) {
-    TempDir empty;
-    RunResult run = run_program(program_path("dbfile"),
-                                {"create", "WX", "--description", "x"}, empty.path());
+    fakes::MemoryFiles empty;
+    RunResult run = run_filer_in_process({"create", "WX", "--description", "x"}, empty);
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(holds(run.err,
                       "no QUELVAN.CFG here; run dbfile create in the site directory "
                       "(dbfile init DIR makes a site)"))
         << run.err;
-    EXPECT_TRUE(empty.list().empty());
+    EXPECT_TRUE(empty.files.empty() && empty.dirs.empty());
 }
 
 TEST(SiteSetup, InitRefusesADirectoryThatHoldsFiles) {
-    TempDir top;
-    top.write("old/keep.txt", "mine\n");
-    RunResult run = run_program(program_path("dbfile"),
-                                {"init", "old", "--name", "N0BBS"}, top.path());
+    InProcessSite space{SiteBuilder().file("old/keep.txt", "mine\n")};
+    MemoryDir top(space);
+    RunResult run =
+        run_filer_in_process({"init", "old", "--name", "N0BBS"}, space.file_system());
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(holds(run.err,
                       "old is not empty; init makes a site in a new or empty "
                       "directory"))
         << run.err;
     EXPECT_EQ(top.list("old"), std::vector<std::string>{"keep.txt"});
-    RunResult nameless = run_program(program_path("dbfile"), {"init", "new"}, top.path());
+    RunResult nameless = run_filer_in_process({"init", "new"}, space.file_system());
     EXPECT_EQ(nameless.status, 1);
     EXPECT_TRUE(holds(nameless.err, "init needs --name SITE")) << nameless.err;
     EXPECT_FALSE(top.exists("new/QUELVAN.CFG"));

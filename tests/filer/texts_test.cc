@@ -1,9 +1,9 @@
 // Keeping the texts of a database: import run twice, list, remove and
-// replace, each leaving dbfile check clean.
+// replace, each leaving dbfile check clean; run in this process on a site
+// made in memory by dbfile init and create.
 #include <gtest/gtest.h>
 
-#include "filer/filer_site.h"
-#include "filer/sysop_site.h"
+#include "filer/memory_site.h"
 
 namespace quelvan::test {
 namespace {
@@ -12,7 +12,7 @@ bool holds(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-void fill(const SysopSite& site) {
+void fill(MemorySysopSite& site) {
     EXPECT_EQ(site.create("WX", "Weather reports").status, 0);
     site.top.write("in/a.txt", "Rain at noon\nfour mm\n");
     site.top.write("in/b.txt", "Gale warning\nforce 8\n");
@@ -21,13 +21,13 @@ void fill(const SysopSite& site) {
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
-void expect_clean(const SysopSite& site) {
+void expect_clean(MemorySysopSite& site) {
     RunResult check = site.dbfile({"check", "WX"});
     EXPECT_EQ(check.status, 0) << check.out;
 }
 
 TEST(Texts, ImportRunTwiceFilesEachTextOnce) {
-    SysopSite site;
+    MemorySysopSite site;
     fill(site);
     site.top.write("in/d.txt", "Frost tonight\nminus 3\n");
     RunResult again = site.dbfile({"import", "WX", "../in", "--from", "N0WX"});
@@ -46,7 +46,7 @@ TEST(Texts, ImportRunTwiceFilesEachTextOnce) {
 }
 
 TEST(Texts, ListShowsNumberFromAndSubjectNewestFirst) {
-    SysopSite site;
+    MemorySysopSite site;
     fill(site);
     RunResult list = site.dbfile({"list", "WX"});
     ASSERT_EQ(list.status, 0) << list.err;
@@ -54,7 +54,7 @@ TEST(Texts, ListShowsNumberFromAndSubjectNewestFirst) {
               "003  N0WX       Fog at dawn\n"
               "002  N0WX       Gale warning\n"
               "001  N0WX       Rain at noon\n");
-    SysopSite empty;
+    MemorySysopSite empty;
     ASSERT_EQ(empty.create("NETS", "Nets").status, 0);
     RunResult none = empty.dbfile({"list", "NETS"});
     EXPECT_EQ(none.status, 0);
@@ -63,7 +63,7 @@ TEST(Texts, ListShowsNumberFromAndSubjectNewestFirst) {
 }
 
 TEST(Texts, RemoveTakesTheTextAndItsIndexLine) {
-    SysopSite site;
+    MemorySysopSite site;
     fill(site);
     RunResult run = site.dbfile({"remove", "WX", "2"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -82,7 +82,7 @@ TEST(Texts, RemoveTakesTheTextAndItsIndexLine) {
 // The newest text removed: the listings start at the one before it, and
 // the next text takes the freed number.
 TEST(Texts, RemovingTheNewestMovesTheNewestNumberBack) {
-    SysopSite site;
+    MemorySysopSite site;
     fill(site);
     ASSERT_EQ(site.dbfile({"remove", "WX", "003"}).status, 0);
     EXPECT_EQ(site.read("LASTWX"), crlf({"2"}));
@@ -95,7 +95,7 @@ TEST(Texts, RemovingTheNewestMovesTheNewestNumberBack) {
 }
 
 TEST(Texts, ReplaceGivesTheTextNewContentAndKeepsOrChangesItsLine) {
-    SysopSite site;
+    MemorySysopSite site;
     fill(site);
     site.top.write("fixed.txt", "Rain at noon\nfive mm, not four\n");
     RunResult run = site.dbfile({"replace", "WX", "1", "../fixed.txt"});
@@ -130,18 +130,33 @@ TEST(Texts, RemoveAndReplaceRefuseAndChangeNothing) {
         {"no such text to replace",
          {"replace", "WX", "7", "../good"},
          "WX holds no text 007"},
+        // The file is read as typed, and only a regular file is.
+        {"a FIFO",
+         {"replace", "WX", "1", "../fifo"},
+         "cannot read ../fifo: a FIFO; give a regular file that holds the new text"},
+        {"a link",
+         {"replace", "WX", "1", "../link"},
+         "cannot read ../link: Too many levels"},
+        {"a directory",
+         {"replace", "WX", "1", "../in"},
+         "cannot read ../in: not a regular file"},
+        {"another spelling",
+         {"replace", "WX", "1", "../GOOD"},
+         "cannot read ../GOOD: No such"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SysopSite site;
+        MemorySysopSite site;
         fill(site);
         site.top.write("empty", "");
         site.top.write("good", "A text\n");
-        auto before = snapshot(site.site);
+        site.disk().others.insert("fifo");
+        site.disk().links["link"] = "good";
+        auto before = site.snapshot();
         RunResult run = site.dbfile(c.args);
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(holds(run.err, c.message)) << run.err;
-        EXPECT_EQ(snapshot(site.site), before);
+        EXPECT_EQ(site.snapshot(), before);
     }
 }
 
