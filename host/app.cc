@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <memory>
 
 #include "common/execution_error.h"
 #include "common/exit_status.h"
@@ -16,20 +17,21 @@
 #include "host/options.h"
 #include "host/process.h"
 #include "host/program_lookup.h"
+#include "host/programs.h"
 
 namespace quelvan::host {
 
 namespace {
 
-int run_door_mode(RunDoorOptions& options, const HostEnv& env,
-                  const std::vector<std::string>& dirs) {
+int run_door_mode(RunDoorOptions& options, const HostEnv& env, Programs& programs) {
     if (!options.site.empty())
-        enter_site(options.site);
+        enter_site(*env.files(), options.site);
     watch_stop_signals();
     DoorRunSettings settings;
     settings.files = env.files;
-    settings.program_dirs = dirs;
+    settings.programs = &programs;
     settings.time_limit = options.time_limit;
+    settings.output.out_fd = env.out_fd;
     DoorRunResult result = run_door_file(options.file, options.args, settings);
     if (result.timed_out)
         log_line(options.file + ": the run went past its time limit and was stopped");
@@ -59,8 +61,15 @@ void log_to(const std::string& file) {
 
 int run_mode(const std::vector<std::string>& args, const HostEnv& env) {
     Invocation invocation = parse_invocation(args);
-    auto dirs = program_directories(env.own_directory,
-                                    env.path.empty() ? nullptr : env.path.c_str());
+    std::unique_ptr<Programs> system;
+    Programs* programs = env.programs;
+    if (programs == nullptr) {
+        system = std::make_unique<SystemPrograms>(
+            env.files,
+            program_directories(env.own_directory,
+                                env.path.empty() ? nullptr : env.path.c_str()));
+        programs = system.get();
+    }
     switch (invocation.mode) {
         case Mode::Help:
             write_all(env.out_fd, usage_text());
@@ -72,16 +81,16 @@ int run_mode(const std::vector<std::string>& args, const HostEnv& env) {
                       "service\n");
             return exit_status::ok;
         case Mode::RunDoor:
-            return run_door_mode(invocation.run_door, env, dirs);
+            return run_door_mode(invocation.run_door, env, *programs);
         case Mode::Session:
             log_to(invocation.session.log_file);
             invocation.session.host.files = env.files;
-            invocation.session.host.program_dirs = dirs;
+            invocation.session.host.programs = programs;
             return run_session(invocation.session, env.in_fd, env.out_fd);
         case Mode::Command:
             log_to(invocation.command.log_file);
             invocation.command.host.files = env.files;
-            invocation.command.host.program_dirs = dirs;
+            invocation.command.host.programs = programs;
             return run_command(invocation.command, env.out_fd);
     }
     return exit_status::host_failure;

@@ -39,7 +39,7 @@ int run_command(const CommandOptions& options, int out_fd) {
     std::string line = command_line(options.words);
     if (route_line(line).kind == RouteKind::Nothing)
         throw HostError("no command given");
-    enter_site(options.site);
+    enter_site(*options.host.files(), options.site);
     set_log_callsign(call);
     watch_stop_signals();
     Route route = route_user_line(*options.host.files(), call, line);

@@ -8,7 +8,6 @@
 #include "common/exit_status.h"
 #include "host/fd_io.h"
 #include "host/host_error.h"
-#include "host/program_lookup.h"
 
 namespace quelvan::host {
 
@@ -39,7 +38,7 @@ std::string copy_file(const CopyStep& step, FileSystem& files, int err_fd, int& 
             line += "; the door file copies " + step.source +
                     " of the site directory as the reply: write it there (dbfile doctor "
                     "lists what a site lacks)";
-        write_all(err_fd, line + "\n");
+        write_output(err_fd, line + "\n");
         return why + " - " + files.last_opened() + "\r\n        0 files copied\r\n";
     }
 }
@@ -48,7 +47,7 @@ void run_copy(const CopyStep& step, const DoorRunSettings& settings, int& status
     auto files = settings.files();
     std::string message = copy_file(step, *files, settings.output.err_fd, status);
     if (step.redirect.empty()) {
-        write_all(settings.output.out_fd, message);
+        write_output(settings.output.out_fd, message);
         return;
     }
     try {
@@ -57,15 +56,15 @@ void run_copy(const CopyStep& step, const DoorRunSettings& settings, int& status
         out->close();
     } catch (const ExecutionError& failure) {
         status = 1;
-        write_all(settings.output.err_fd,
-                  "bbshost: COPY output to " + step.redirect + ": " +
-                      std::string(error_message(failure.number())) + "\n");
+        write_output(settings.output.err_fd,
+                     "bbshost: COPY output to " + step.redirect + ": " +
+                         std::string(error_message(failure.number())) + "\n");
     }
 }
 
 ChildResult run_program(const ProgramStep& step, const DoorRunSettings& settings,
                         double seconds_left) {
-    auto path = find_program(step.name, settings.program_dirs);
+    auto path = settings.programs->find(step.name);
     if (!path) {
         throw HostError(
             "line " + std::to_string(step.line) + ": program " + step.name + " not found",
@@ -74,7 +73,7 @@ ChildResult run_program(const ProgramStep& step, const DoorRunSettings& settings
     std::vector<std::string> args;
     if (!step.tail.empty())
         args.push_back(step.tail);
-    return run_child(*path, args, settings.output, seconds_left);
+    return settings.programs->run(*path, args, settings.output, seconds_left);
 }
 
 }  // namespace

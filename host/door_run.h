@@ -8,14 +8,11 @@
 
 #include "common/files.h"
 #include "host/batch.h"
+#include "host/files_maker.h"
 #include "host/process.h"
+#include "host/programs.h"
 
 namespace quelvan::host {
-
-// Makes a file system for the working directory. A new one is made after
-// each program run: a file system keeps what it learnt of the directories,
-// and the programs change them.
-using FileSystemMaker = std::function<std::unique_ptr<FileSystem>()>;
 
 // How long a door run, and so each command of a user, may take at most
 // unless the sysop gives --time-limit: a minute, in seconds.
@@ -23,7 +20,7 @@ constexpr double kDefaultTimeLimit = 60;
 
 struct DoorRunSettings {
     FileSystemMaker files;                  // for COPY and the door file
-    std::vector<std::string> program_dirs;  // see program_directories
+    Programs* programs = nullptr;           // what the door file's lines start
     double time_limit = kDefaultTimeLimit;  // seconds, for the whole run
     ChildOutput output;  // the programs' output; also the console of COPY
 };

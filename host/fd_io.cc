@@ -12,7 +12,24 @@ std::string& log_callsign() {
     return call;
 }
 
+LogSink& log_sink() {
+    static LogSink sink;
+    return sink;
+}
+
 }  // namespace
+
+void set_log_sink(LogSink sink) {
+    log_sink() = std::move(sink);
+}
+
+bool write_output(int fd, std::string_view bytes) {
+    if (fd == 2 && log_sink()) {
+        log_sink()(bytes);
+        return true;
+    }
+    return write_all(fd, bytes);
+}
 
 void set_log_callsign(const std::string& call) {
     log_callsign() = call;
@@ -58,7 +75,7 @@ void log_line(std::string_view text) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
-    write_all(2, log_record(local, local.tm_gmtoff, log_callsign(), text));
+    write_output(2, log_record(local, local.tm_gmtoff, log_callsign(), text));
 }
 
 }  // namespace quelvan::host

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,16 @@ void set_log_callsign(const std::string& call);
 
 // A line of bbshost's own on the sysop's log (standard error).
 void log_line(std::string_view text);
+
+// Where the bytes of the sysop's log go instead of standard error: a test
+// that runs bbshost in its process keeps them. An empty sink sends them
+// to standard error again.
+using LogSink = std::function<void(std::string_view bytes)>;
+void set_log_sink(LogSink sink);
+
+// Writes `bytes` to bbshost's descriptor `fd` (see write_all). Standard
+// error is the sysop's log: what goes there goes where the log goes.
+bool write_output(int fd, std::string_view bytes);
 
 // The log line for `text` at `time` (local time, `utc_offset` seconds east
 // of UTC), with its line end. `text` is escaped (see log_escape).

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "common/dos_names.h"
-#include "common/posix_disk.h"
 
 namespace quelvan::host {
 
@@ -17,36 +16,37 @@ std::string join(const std::string& dir, const std::string& name) {
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-bool is_directory(const std::string& path) {
+bool is_directory(Disk& disk, const std::string& path) {
     FileInfo info;
-    return posix_disk().stat(path, info) == 0 && info.kind == FileKind::Directory;
+    return disk.stat(path, info) == 0 && info.kind == FileKind::Directory;
 }
 
-bool is_executable_file(const std::string& path) {
+bool is_executable_file(Disk& disk, const std::string& path) {
     FileInfo info;
-    return posix_disk().stat(path, info) == 0 && info.kind == FileKind::Regular &&
-           posix_disk().access(path, Access::Execute) == 0;
+    return disk.stat(path, info) == 0 && info.kind == FileKind::Regular &&
+           disk.access(path, Access::Execute) == 0;
 }
 
 // The entries of `dir` that `name` stands for, best first (see
 // dos_names::matching_entries).
-std::vector<std::string> case_matches(const std::string& dir, const std::string& name) {
+std::vector<std::string> case_matches(Disk& disk, const std::string& dir,
+                                      const std::string& name) {
     std::vector<std::string> entries;
-    posix_disk().list(
-        dir, [&](const std::string& entry, FileKind) { entries.push_back(entry); });
+    disk.list(dir, [&](const std::string& entry, FileKind) { entries.push_back(entry); });
     return dos_names::matching_entries(entries, name);
 }
 
-std::optional<std::string> find_in(const std::string& dir, const std::string& name) {
-    for (const auto& entry : case_matches(dir, name)) {
+std::optional<std::string> find_in(Disk& disk, const std::string& dir,
+                                   const std::string& name) {
+    for (const auto& entry : case_matches(disk, dir, name)) {
         std::string path = join(dir, entry);
-        if (is_executable_file(path))
+        if (is_executable_file(disk, path))
             return path;
     }
     return std::nullopt;
 }
 
-std::optional<std::string> find_path(const std::string& given) {
+std::optional<std::string> find_path(Disk& disk, const std::string& given) {
     const std::string path = dos_names::plain_path(given);
     std::string done = !path.empty() && path.front() == '/' ? "/" : "";
     std::vector<std::string> parts;
@@ -68,8 +68,8 @@ std::optional<std::string> find_path(const std::string& given) {
             continue;
         }
         std::optional<std::string> next;
-        for (const auto& entry : case_matches(done, part)) {
-            if (is_directory(join(done, entry))) {
+        for (const auto& entry : case_matches(disk, done, part)) {
+            if (is_directory(disk, join(done, entry))) {
                 next = join(done, entry);
                 break;
             }
@@ -78,7 +78,7 @@ std::optional<std::string> find_path(const std::string& given) {
             return std::nullopt;
         done = *next;
     }
-    return find_in(done, parts.back());
+    return find_in(disk, done, parts.back());
 }
 
 }  // namespace
@@ -113,15 +113,15 @@ std::vector<std::string> program_directories(const std::string& own_dir,
     return dirs;
 }
 
-std::optional<std::string> find_program(std::string_view name,
+std::optional<std::string> find_program(Disk& disk, std::string_view name,
                                         const std::vector<std::string>& dirs) {
     std::string wanted(name);
     if (wanted.empty() || wanted == "." || wanted == "..")
         return std::nullopt;
     if (wanted.find_first_of("/\\") != std::string::npos)
-        return find_path(wanted);
+        return find_path(disk, wanted);
     for (const auto& dir : dirs) {
-        if (auto found = find_in(dir, wanted))
+        if (auto found = find_in(disk, dir, wanted))
             return found;
     }
     return std::nullopt;

@@ -7,9 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/disk.h"
+
 namespace quelvan::host {
 
-// The directory that the running bbshost lives in ("" when unknown).
+// The directory that the running bbshost lives in ("" when unknown), as
+// the kernel names the running program (/proc/self/exe): a fact of the
+// process, not of the disk.
 std::string own_directory();
 
 // The directories searched for a program: `own_dir` first (when not
@@ -24,7 +28,10 @@ std::vector<std::string> program_directories(const std::string& own_dir,
 // the order of dos_names::matching_entries (the exact spelling first).
 // A name with "/" or "\" (a backslash counts as "/", a drive letter means
 // nothing) is a path: its components are matched without regard to case.
-std::optional<std::string> find_program(std::string_view name,
+// Every directory is read, and every file looked at, on `disk`: the paths
+// are those of the system, not of the site, so no DOS name rule of the
+// file layer applies to them.
+std::optional<std::string> find_program(Disk& disk, std::string_view name,
                                         const std::vector<std::string>& dirs);
 
 }  // namespace quelvan::host

@@ -177,7 +177,7 @@ int run_session(const SessionOptions& options, int in_fd, int out_fd) {
     std::optional<std::string> call;
     if (options.call)
         call = callsign(*options.call);
-    enter_site(options.site);
+    enter_site(*options.host.files(), options.site);
     set_log_callsign(call.value_or(""));
     std::string peer = peer_of(in_fd);
     ConnectionSettings connection;

@@ -1,7 +1,5 @@
 #include "host/user_command.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -16,7 +14,6 @@
 #include "host/host_error.h"
 #include "host/leftovers.h"
 #include "host/process.h"
-#include "host/program_lookup.h"
 #include "host/reply_blocks.h"
 #include "host/user_lock.h"
 
@@ -50,11 +47,12 @@ std::string command_text(const Route& route) {
 
 Outcome run_door_manager(const HostSettings& settings, const std::string& call,
                          const Route& route) {
-    auto vorlen = find_program("vorlen", settings.program_dirs);
+    auto vorlen = settings.programs->find("vorlen");
     if (!vorlen)
         throw HostError("program vorlen not found", exit_status::not_found);
-    ChildResult child = run_child(*vorlen, {door_manager_request(call, route.door_words)},
-                                  to_sysop_log, settings.time_limit);
+    ChildResult child =
+        settings.programs->run(*vorlen, {door_manager_request(call, route.door_words)},
+                               to_sysop_log, settings.time_limit);
     return {child.timed_out, child.stopped, child.status};
 }
 
@@ -62,7 +60,7 @@ Outcome run_users_door_file(const HostSettings& settings, const std::string& pat
                             const std::string& call, const Route& route) {
     DoorRunSettings door;
     door.files = settings.files;
-    door.program_dirs = settings.program_dirs;
+    door.programs = settings.programs;
     door.time_limit = settings.time_limit;
     door.output = to_sysop_log;
     DoorRunResult result =
@@ -72,12 +70,12 @@ Outcome run_users_door_file(const HostSettings& settings, const std::string& pat
 
 }  // namespace
 
-void enter_site(const std::string& dir) {
+void enter_site(FileSystem& files, const std::string& dir) {
     if (dir.empty())
         throw HostError("no site directory given (--site DIR)");
-    if (::chdir(dir.c_str()) != 0) {
+    if (int error = files.disk().chdir(dir)) {
         throw HostError("cannot enter site directory " + dir + ": " +
-                        std::strerror(errno));
+                        std::strerror(error));
     }
 }
 
@@ -176,12 +174,22 @@ void clear_leftovers(FileSystem& files, const std::string& call) {
 
 Answer run_user_command(const HostSettings& settings, const std::string& call,
                         const Route& route) {
-    UserLock lock(call);
     Answer answer;
-    Outcome outcome;
-    bool failed = false;
     std::string command = "\"" + command_text(route) + "\"";
     answer.command = command;
+    auto lock_files = settings.files();
+    UserLock lock(*lock_files, call);
+    if (!lock.held()) {
+        // A stop signal came while another command of the user ran: this
+        // one never starts, and the session ends as for any stop signal.
+        log_line(command + " was not run: bbshost was asked to end");
+        answer.stopped = true;
+        answer.status = exit_status::timed_out;
+        answer.database = current_database(*lock_files, call);
+        return answer;
+    }
+    Outcome outcome;
+    bool failed = false;
     try {
         auto files = settings.files();
         clear_leftovers(*files, call);

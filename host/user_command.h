@@ -17,9 +17,8 @@
 namespace quelvan::host {
 
 struct HostSettings {
-    FileSystemMaker files;  // the site's files; see FileSystemMaker
-    std::vector<std::string>
-        program_dirs;  // where quelvan, vorlen and co. are looked for
+    FileSystemMaker files;                  // the site's files; see FileSystemMaker
+    Programs* programs = nullptr;           // quelvan, vorlen and what door files name
     double time_limit = kDefaultTimeLimit;  // seconds, for each command's run
 };
 
@@ -36,9 +35,10 @@ struct Answer {
     bool stopped = false;  // a stop signal ended the run
 };
 
-// Makes the site directory the working directory, where the programs
+// Makes the site directory `dir` (a path as the sysop typed it, taken
+// exactly) the working directory of `files`' disk, where the programs
 // work. Throws HostError when it cannot.
-void enter_site(const std::string& dir);
+void enter_site(FileSystem& files, const std::string& dir);
 
 // The door directory of VORLEN.CFG in the working directory; nothing when
 // the file is missing or ends before its door directory line.
@@ -63,7 +63,9 @@ std::string current_database(FileSystem& files, const std::string& call);
 // the reply's blocks go when its last descriptor closes. Under the lock,
 // before the run, the user's leftover temporary files are removed from the
 // site and door directories. Failures, and commands that gave no reply,
-// are turned into a line for the user and one on the sysop's log.
+// are turned into a line for the user and one on the sysop's log. A stop
+// signal while the lock is awaited ends the wait: the command is not run,
+// and the answer says it was stopped.
 Answer run_user_command(const HostSettings& settings, const std::string& call,
                         const Route& route);
 

@@ -1,15 +1,11 @@
 #include "host/user_lock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
-#include "common/fd_open.h"
 #include "formats/lock_files.h"
 #include "host/host_error.h"
+#include "host/process.h"
 
 namespace quelvan::host {
 
@@ -17,29 +13,29 @@ std::string lock_file_name(const std::string& call) {
     return formats::user_lock_file_name(call);
 }
 
-UserLock::UserLock(const std::string& call) {
+UserLock::UserLock(FileSystem& files, const std::string& call) {
     std::string name = lock_file_name(call);
-    // Close-on-exec (as open_regular opens every file), so that no program
-    // started under the lock inherits it and keeps it after bbshost lets
-    // go. A FIFO or device in its place is refused without waiting on it.
-    fd_ = open_regular(name, O_RDWR | O_CREAT, 0666);
-    if (fd_ < 0) {
-        if (errno == ENXIO)
-            throw HostError("lock file " + name + " is not a regular file");
-        throw HostError("cannot open lock file " + name + ": " + std::strerror(errno));
+    // The lock file is opened close-on-exec, so that no program started
+    // under the lock inherits it and keeps it after bbshost lets go. A
+    // FIFO or device in its place is refused without waiting on it. The
+    // wait is given up when a stop signal interrupts it. Only bbshost
+    // makes the file, so it is looked for by exactly its name: the site
+    // directory, which holds every user's files, is never read for it.
+    files.own_exactly({name});
+    TakenLock taken = files.take_lock(
+        name, LockWait::until_released([] { return stop_signal() == 0; }));
+    if (taken) {
+        lock_ = std::move(taken.lock);
+        return;
     }
-    while (::flock(fd_, LOCK_EX) != 0) {
-        if (errno == EINTR)
-            continue;
-        int saved = errno;
-        ::close(fd_);
-        throw HostError("cannot lock " + name + ": " + std::strerror(saved));
-    }
-}
-
-UserLock::~UserLock() {
-    // Closing the file lets the lock go.
-    ::close(fd_);
+    if (taken.opened && taken.error == EINTR && stop_signal() != 0)
+        return;
+    if (taken.error == ENXIO)
+        throw HostError("lock file " + name + " is not a regular file");
+    if (!taken.opened)
+        throw HostError("cannot open lock file " + name + ": " +
+                        std::strerror(taken.error));
+    throw HostError("cannot lock " + name + ": " + std::strerror(taken.error));
 }
 
 }  // namespace quelvan::host

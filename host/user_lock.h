@@ -1,7 +1,10 @@
 // One user's commands run one at a time, whichever connection sends them.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "common/files.h"
 
 namespace quelvan::host {
 
@@ -10,18 +13,23 @@ namespace quelvan::host {
 // while the first still holds the old one.
 std::string lock_file_name(const std::string& call);
 
-// Holds an exclusive flock on the user's lock file (in the working
-// directory) from construction to destruction, waiting for it first.
-// Throws HostError when the lock file cannot be opened or locked.
+// Holds an exclusive lock on the user's lock file (in the working
+// directory, found by the file layer's name rule) from construction to
+// destruction, waiting for it first: until it is free, or until a stop
+// signal arrives (see watch_stop_signals), whichever comes first. Throws
+// HostError when the lock file cannot be opened or locked.
 class UserLock {
   public:
-    explicit UserLock(const std::string& call);
-    ~UserLock();
+    UserLock(FileSystem& files, const std::string& call);
     UserLock(const UserLock&) = delete;
     UserLock& operator=(const UserLock&) = delete;
 
+    // False when a stop signal ended the wait: the lock is not held, and
+    // the user's command must not run.
+    bool held() const { return lock_ != nullptr; }
+
   private:
-    int fd_ = -1;
+    std::unique_ptr<DiskLock> lock_;
 };
 
 }  // namespace quelvan::host

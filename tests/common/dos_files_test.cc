@@ -509,5 +509,33 @@ TEST_P(DosFilesTest, TheDiskBelowTakesPathsExactly) {
     EXPECT_EQ(seen, 0);
 }
 
+// bbshost opens a reply and removes it before it sends it: the open file
+// keeps the bytes, and one open on a name renamed or replaced follows the
+// file, not the name.
+TEST_P(DosFilesTest, AnOpenFileKeepsItsBytesWhenItsNameGoes) {
+    auto read_all = [](DiskFile& file) {
+        std::string bytes;
+        char buffer[4];
+        std::size_t got = 0;
+        while (file.read(buffer, sizeof buffer, got) == 0 && got > 0)
+            bytes.append(buffer, got);
+        return bytes;
+    };
+    write("REPLY.OUT", "the whole reply");
+    write("OLD.TXT", "old bytes");
+    write("NEW.TXT", "new bytes");
+    std::unique_ptr<DiskFile> reply, old_file, moved;
+    ASSERT_EQ(disk().open("REPLY.OUT", OpenFor::Read, reply), 0);
+    ASSERT_EQ(disk().open("OLD.TXT", OpenFor::Read, old_file), 0);
+    ASSERT_EQ(disk().open("NEW.TXT", OpenFor::Read, moved), 0);
+    ASSERT_EQ(disk().unlink("REPLY.OUT"), 0);
+    ASSERT_EQ(disk().rename("NEW.TXT", "OLD.TXT"), 0);
+    EXPECT_EQ(raw_kind("REPLY.OUT"), FileKind::None);
+    EXPECT_EQ(read_all(*reply), "the whole reply");
+    EXPECT_EQ(read_all(*old_file), "old bytes");
+    EXPECT_EQ(read_all(*moved), "new bytes");
+    EXPECT_EQ(raw("OLD.TXT"), std::optional<std::string>("new bytes"));
+}
+
 }  // namespace
 }  // namespace quelvan

@@ -42,32 +42,37 @@ std::string child_of(const std::string& dir, const std::string& key) {
     return rest.substr(0, rest.find('/'));
 }
 
-class MemoryFile : public DiskFile {
+class MemoryFile : public DiskFile, public MemoryDisk::OpenFile {
   public:
     MemoryFile(MemoryDisk& disk, std::string key, bool append)
-        : disk_(disk), key_(std::move(key)), append_(append) {}
+        : OpenFile(disk, std::move(key)), append_(append) {}
     int read(char* buffer, std::size_t size, std::size_t& got) override {
         got = 0;
         if (closed_)
             return EBADF;
-        auto file = disk_.files.find(key_);
-        if (file == disk_.files.end() || at_ >= file->second.size())
+        const std::string* file = bytes();
+        if (file == nullptr || at_ >= file->size())
             return 0;
-        got = file->second.copy(buffer, size, at_);
+        got = file->copy(buffer, size, at_);
         at_ += got;
         return 0;
     }
-    int write(std::string_view bytes) override {
+    int write(std::string_view bytes_written) override {
         if (closed_)
             return EBADF;
-        std::string& stored = disk_.files[key_];
+        std::string* file = bytes();
+        if (file == nullptr)
+            file = &disk_.files[key()];
+        std::string& stored = *file;
         if (append_)
             at_ = stored.size();
         if (stored.size() < at_)
             stored.resize(at_, '\0');
-        stored.replace(at_, std::min(bytes.size(), stored.size() - at_), bytes);
-        at_ += bytes.size();
-        disk_.times[key_] = disk_.now;
+        stored.replace(at_, std::min(bytes_written.size(), stored.size() - at_),
+                       bytes_written);
+        at_ += bytes_written.size();
+        if (disk_.files.count(key()) != 0)
+            disk_.times[key()] = disk_.now;
         return 0;
     }
     int sync() override { return closed_ ? EBADF : 0; }
@@ -79,8 +84,6 @@ class MemoryFile : public DiskFile {
     }
 
   private:
-    MemoryDisk& disk_;
-    std::string key_;
     bool append_;
     std::size_t at_ = 0;
     bool closed_ = false;
@@ -124,6 +127,57 @@ std::string canonical(const std::string& path) {
 }
 
 }  // namespace
+
+MemoryDisk::OpenFile::OpenFile(MemoryDisk& disk, std::string key)
+    : disk_(disk), key_(std::move(key)) {
+    disk_.open_.by_key.emplace(key_, this);
+}
+
+MemoryDisk::OpenFile::~OpenFile() {
+    auto [first, last] = disk_.open_.by_key.equal_range(key_);
+    for (auto at = first; at != last; ++at) {
+        if (at->second == this) {
+            disk_.open_.by_key.erase(at);
+            break;
+        }
+    }
+}
+
+std::string* MemoryDisk::OpenFile::bytes() {
+    if (own_)
+        return &*own_;
+    auto file = disk_.files.find(key_);
+    return file == disk_.files.end() ? nullptr : &file->second;
+}
+
+void MemoryDisk::name_gone(const std::string& key) {
+    auto file = files.find(key);
+    auto [first, last] = open_.by_key.equal_range(key);
+    for (auto at = first; at != last; ++at) {
+        if (!at->second->own_)
+            at->second->own_ = file == files.end() ? std::string() : file->second;
+    }
+}
+
+void MemoryDisk::name_moved(const std::string& from, const std::string& to) {
+    auto [first, last] = open_.by_key.equal_range(from);
+    std::vector<OpenFile*> moved;
+    for (auto at = first; at != last; ++at) {
+        if (!at->second->own_)
+            moved.push_back(at->second);
+    }
+    for (OpenFile* file : moved) {
+        auto [begin, end] = open_.by_key.equal_range(from);
+        for (auto at = begin; at != end; ++at) {
+            if (at->second == file) {
+                open_.by_key.erase(at);
+                break;
+            }
+        }
+        file->key_ = to;
+        open_.by_key.emplace(to, file);
+    }
+}
 
 std::string MemoryDisk::key_of(const std::string& path) const {
     if (!path.empty() && path[0] == '/')
@@ -193,6 +247,7 @@ void MemoryDisk::keep_parent(const std::string& key) {
 }
 
 void MemoryDisk::erase_entry(const std::string& key) {
+    name_gone(key);
     files.erase(key);
     links.erase(key);
     others.erase(key);
@@ -339,9 +394,10 @@ int MemoryDisk::rename(const std::string& from, const std::string& to) {
     if (there == FileKind::Directory)
         return EISDIR;
     erase_entry(target);
-    if (kind == FileKind::Regular)
+    if (kind == FileKind::Regular) {
         files[target] = std::move(files[source]);
-    else if (kind == FileKind::Link)
+        name_moved(source, target);
+    } else if (kind == FileKind::Link)
         links[target] = links[source];
     else
         others.insert(target);
@@ -363,6 +419,9 @@ int MemoryDisk::exchange(const std::string& a, const std::string& b) {
     if (kind_at(first) != FileKind::Regular || kind_at(second) != FileKind::Regular)
         return EINVAL;
     std::swap(files[first], files[second]);
+    name_moved(first, "\x01swapped");
+    name_moved(second, first);
+    name_moved("\x01swapped", second);
     auto swap_in = [&](auto& map) {
         auto x = map.find(first), y = map.find(second);
         auto x_value = x == map.end() ? std::nullopt : std::optional(x->second);

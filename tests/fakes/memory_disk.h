@@ -9,6 +9,10 @@
 // the last entry of a directory keeps the directory (it goes into `dirs`),
 // as on a real disk.
 //
+// A file open on a name that goes (unlinked, or replaced by a rename)
+// keeps the bytes it had, as an open file on a real disk keeps its blocks
+// until it is closed; a file open on a name that is renamed follows it.
+//
 // What it does not model: links anywhere but in the last component, the
 // permissions of anyone but the owner (access() looks at the owner's bits,
 // open() ignores them), and locks held by other processes (a test holds
@@ -18,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -72,7 +77,40 @@ class MemoryDisk : public Disk {
     int access(const std::string& path, Access what) override;
     int chdir(const std::string& path) override;
 
+    // A file open on the disk, for the disk to tell when its name goes.
+    class OpenFile {
+      public:
+        OpenFile(const OpenFile&) = delete;
+        OpenFile& operator=(const OpenFile&) = delete;
+
+      protected:
+        OpenFile(MemoryDisk& disk, std::string key);
+        ~OpenFile();
+        // The bytes the file reads and writes: those stored under its
+        // name, or its own once the name has gone. nullptr when neither.
+        std::string* bytes();
+        const std::string& key() const { return key_; }
+        MemoryDisk& disk_;
+
+      private:
+        friend class MemoryDisk;
+        std::string key_;
+        std::optional<std::string> own_;
+    };
+
   private:
+    // The files open by key. A copy of the disk has none of them open.
+    struct OpenFiles {
+        std::multimap<std::string, OpenFile*> by_key;
+        OpenFiles() = default;
+        OpenFiles(const OpenFiles&) {}
+        OpenFiles& operator=(const OpenFiles&) { return *this; }
+    };
+    // The name `key` goes: the files open on it keep its bytes.
+    void name_gone(const std::string& key);
+    // The name `from` is now `to`, for the files open on it.
+    void name_moved(const std::string& from, const std::string& to);
+
     // What a key stands for, without following a link.
     FileKind kind_at(const std::string& key) const;
     bool is_directory(const std::string& key) const;
@@ -89,6 +127,7 @@ class MemoryDisk : public Disk {
 
     std::string cwd_;
     long temporaries_ = 0;
+    OpenFiles open_;
 };
 
 }  // namespace quelvan::fakes

@@ -1,14 +1,15 @@
 // bbshost command: one command per run, the reply on standard output.
+// Run in this process on a site in memory.
 #include <gtest/gtest.h>
 
-#include "host_site.h"
+#include "host_in_process.h"
 
 namespace quelvan::test {
 namespace {
 
 using namespace host_site;
 
-RunResult command(const TempDir& site, const std::string& call,
+RunResult command(HostSite& site, const std::string& call,
                   const std::vector<std::string>& words,
                   std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {"command", "--site", site.path(), "--call", call};
@@ -18,8 +19,7 @@ RunResult command(const TempDir& site, const std::string& call,
 }
 
 TEST(Command, RunsOneCommandAsTheSessionWould) {
-    TempDir site;
-    build(site);
+    HostSite site;
     RunResult never = command(site, "N0CALL", {"HELP"});
     EXPECT_EQ(never.status, 0) << never.err;
     EXPECT_EQ(never.out, transcript({never_opened}));
@@ -35,8 +35,7 @@ TEST(Command, RunsOneCommandAsTheSessionWould) {
 }
 
 TEST(Command, WordsAreJoinedIntoOneCommandLine) {
-    TempDir site;
-    build(site);
+    HostSite site;
     door_command(site, "N0CALL", "GOTO TECH");
     // One argument holding the whole line works as well as one per word.
     RunResult run = command(site, "N0CALL", {"DOOR EXIT"});
@@ -47,12 +46,15 @@ TEST(Command, WordsAreJoinedIntoOneCommandLine) {
 // %4 to %9 the argument words as typed; the status of its program is the
 // command's.
 TEST(Command, DoorFileArgumentsAndStatus) {
-    TempDir site, bin;
-    build(site);
-    write_script(bin, "probe",
-                 "printf '[%s]\\r\\n' \"$@\" > N0CALL.OUT\n"
-                 "exit 3\n");
-    PathPrefix path(bin.path());
+    HostSite site;
+    // A program that writes each of its arguments in brackets as the reply.
+    site.programs.add("probe", [](const FakeRun& run) {
+        std::string reply;
+        for (const auto& arg : run.args)
+            reply += "[" + arg + "]\r\n";
+        run.write("N0CALL.OUT", reply);
+        return exited(3);
+    });
     site.write("doors/N0CALL.BAT", crlf({"@GOTO P", ":P", "@ECHO OFF",
                                          "PROBE %1 %2 %3 %4 %5 %6 %7 %8 %9", "EXIT"}));
     RunResult run = command(site, "N0CALL-2", {"read", "1", "2  3", "4", "5", "6", "7"});
@@ -62,16 +64,14 @@ TEST(Command, DoorFileArgumentsAndStatus) {
 }
 
 TEST(Command, LeaveWordsDoNothing) {
-    TempDir site;
-    build(site);
+    HostSite site;
     RunResult run = command(site, "N0CALL", {"BYE"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
 }
 
 TEST(Command, OverLongCommandLineIsRefused) {
-    TempDir site;
-    build(site);
+    HostSite site;
     RunResult run = command(site, "N0CALL", {"HELP", std::string(246, 'X')});
     EXPECT_EQ(run.status, 125);
     EXPECT_EQ(run.out, "");

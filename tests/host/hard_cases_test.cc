@@ -1,11 +1,15 @@
 // bbshost against what real use brings: hints typed as the replies
 // suggest, users who stop reading, a bbshost that is killed, door files
 // that meet FIFOs and symlinks, leftovers of killed programs, code pages.
+// Run in this process on a site in memory, except what only real
+// processes and a real disk show: the process group of a run (no
+// orphans), FIFOs and symlinks on disk, the time limit on real programs.
 #include <sys/stat.h>
 
 #include <fstream>
 #include <thread>
 
+#include "host_in_process.h"
 #include "host_site.h"
 #include "live_bbshost.h"
 
@@ -21,11 +25,9 @@ std::string masked(const RunResult& run) {
 }
 
 TEST(Hints, AllAndTheDatabaseNameRunWhatTheyStandFor) {
-    TempDir hinted_site, spelled_site;
-    for (const TempDir* site : {&hinted_site, &spelled_site}) {
-        build(*site);
+    HostSite hinted_site, spelled_site;
+    for (HostSite* site : {&hinted_site, &spelled_site})
         door_command(*site, "N0CALL", "GOTO TECH");
-    }
     RunResult hinted =
         session(hinted_site, "WHAT ANTENNA\rALL\rTECH ?\rTECH WHAT DIPOLE\rtech\rBYE\r",
                 {"--call", "N0CALL"});
@@ -40,8 +42,7 @@ TEST(Hints, AllAndTheDatabaseNameRunWhatTheyStandFor) {
 }
 
 TEST(Hints, AllWithoutAReadListAndInCommandMode) {
-    TempDir site;
-    build(site);
+    HostSite site;
     door_command(site, "N0CALL", "GOTO TECH");
     RunResult all =
         bbshost(site, {"command", "--site", site.path(), "--call", "N0CALL", "ALL"});
@@ -64,26 +65,29 @@ TEST(Hints, AllWithoutAReadListAndInCommandMode) {
 // session gives up after --idle seconds of no progress and lets the
 // user's lock go.
 TEST(StuckClient, SessionEndsWithinTheIdleLimitAndFreesTheLock) {
-    TempDir site;
-    build(site);
+    HostSite site;
     std::string big;
     for (int i = 0; big.size() < 4'000'000; ++i)
         big += "Line " + std::to_string(i) + " of a very long text about antennas\r\n";
     site.write("db/tech/TECH.001", big);
     door_command(site, "N0CALL", "GOTO TECH");
 
+    // The user sends READ 1 and then reads nothing, keeping the connection
+    // open.
     auto start = SteadyClock::now();
-    LiveBbshost stuck({"session", "--site", site.path(), "--call", "N0CALL", "--idle",
-                       "1", "--time-limit", "30"},
-                      site.path());
-    ASSERT_TRUE(stuck.read_until("TECH>", 10));
-    stuck.send("READ 1\r");
-    // The test reads nothing more, and keeps the connection open.
-    std::optional<int> status = stuck.wait(15);
-    ASSERT_TRUE(status) << "the session went on past its idle limit";
-    EXPECT_EQ(*status, 0);
+    Connect stuck;
+    stuck.keep_open = true;
+    stuck.stop_reading = true;
+    RunResult run = site.run({"session", "--site", site.path(), "--call", "N0CALL",
+                              "--idle", "1", "--time-limit", "30"},
+                             "READ 1\r", stuck);
+    EXPECT_EQ(run.status, 0);
     EXPECT_LT(seconds_since(start), 12);
-    auto events = log_events(stuck.log());
+    // What the user took before it stopped reading: the start of the reply.
+    EXPECT_EQ(
+        run.out.rfind(transcript({{welcome("N0CALL")}, {"TECH>"}}) + "Line 0 of", 0), 0u)
+        << run.out.substr(0, 200);
+    auto events = log_events(run.err);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(
         events.back(),
@@ -229,8 +233,7 @@ TEST(Copy, TheWholeDoorFileRunIsUnderTheTimeLimit) {
 }
 
 TEST(Leftovers, TheUsersAreRemovedBeforeTheNextCommandOthersStay) {
-    TempDir site;
-    build(site);
+    HostSite site;
     door_command(site, "N0CALL", "GOTO TECH");
     const Lines mine_site = {".N0CALL.NXT.aB3xYz", ".N0CALL.MOR.Q1w2E3"};
     const Lines others_site = {".K1ABC.NXT.aB3xYz", ".N0CALLX.NXT.abcdef",
@@ -261,10 +264,9 @@ TEST(Leftovers, TheUsersAreRemovedBeforeTheNextCommandOthersStay) {
 }
 
 TEST(SysopLog, FailedAndSilentCommandsAreLoggedEscaped) {
-    TempDir site, bin;
-    build(site);
-    PathPrefix path(bin.path());
-    write_script(bin, "silent", "exit 3\n");
+    HostSite site;
+    // A program that writes no reply and ends with status 3.
+    site.programs.add("silent", [](const FakeRun&) { return exited(3); });
     site.write("doors/N0CALL.BAT", crlf({"@GOTO X", ":X", "SILENT %4", "EXIT"}));
     RunResult run = session(site, "HELP \xff\rBYE\r", {"--call", "N0CALL", "--raw"});
     EXPECT_EQ(log_events(run.err),
@@ -277,13 +279,13 @@ TEST(SysopLog, FailedAndSilentCommandsAreLoggedEscaped) {
 }
 
 TEST(CodePage, Cp437RepliesArriveAsUtf8AndInputGoesBackToCp437) {
-    TempDir site, bin;
-    build(site);
-    PathPrefix path(bin.path());
+    HostSite site;
     // A program that draws a box in CP437 and keeps the word it was given.
-    write_script(bin, "boxer",
-                 "printf '\\332\\304\\277\\r\\n\\300\\304\\331\\r\\n' > N0CALL.OUT\n"
-                 "printf '%s' \"$1\" > word\n");
+    site.programs.add("boxer", [](const FakeRun& run) {
+        run.write("N0CALL.OUT", "\xda\xc4\xbf\r\n\xc0\xc4\xd9\r\n");
+        run.write("word", run.args.empty() ? "" : run.args[0]);
+        return exited(0);
+    });
     site.write("doors/N0CALL.BAT", crlf({"@GOTO BOX", ":BOX", "BOXER %4", "EXIT"}));
     RunResult run = session(site, "WHAT \xc3\x89t\xc3\xa9\rBYE\r",
                             {"--call", "N0CALL", "--charset", "CP437"});

@@ -3,10 +3,15 @@
 // split into lines and sent line by line, whatever the line end, telnet or
 // code page; the reply is gone from the site before it is sent, so neither
 // a killed bbshost nor the user's next command can leave or spoil one.
+// The replies are sent in this process from a site in memory; a user's
+// second connection and a bbshost killed while sending are real
+// processes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <type_traits>
 
+#include "host_in_process.h"
 #include "host_site.h"
 #include "live_bbshost.h"
 #include "reply_layout.h"
@@ -17,14 +22,22 @@ namespace {
 using namespace host_site;
 using Lines = std::vector<std::string>;
 
+// The whole transcript of a session of N0CALL that asks for one reply.
+std::string around(const std::string& reply, std::string_view eol = "\r\n") {
+    return transcript({{welcome("N0CALL"), "R>"}}, eol) + reply +
+           transcript({{"R>", bye("N0CALL")}}, eol);
+}
+
 // A site where the door file of N0CALL and K1ABC runs REPLIER, which
 // copies NAME.reply (NAME the first word typed after the command word) as
-// the user's reply. Its prompt is "R>".
-class LargeReplies : public ::testing::Test {
+// the user's reply. Its prompt is "R>". `Site` is a HostSite in memory, or
+// a TempDir with REPLIER a script on PATH.
+template <typename Site>
+class RepliesOn : public ::testing::Test {
   protected:
-    LargeReplies() : path_(bin_.path()) {
-        build(site_);
-        write_script(bin_, "replier", "set -- $1\ncp \"$2.reply\" \"$1.OUT\"\n");
+    RepliesOn() {
+        if constexpr (std::is_same_v<Site, TempDir>)
+            build(site_);
         for (const char* call : {"N0CALL", "K1ABC"})
             site_.write(std::string("doors/") + call + ".BAT",
                         crlf({"@GOTO R", ":R", "REPLIER %1 %4", "EXIT"}));
@@ -42,13 +55,29 @@ class LargeReplies : public ::testing::Test {
         return bbshost(site_, args);
     }
 
-    // The whole transcript of a session of N0CALL that asks for one reply.
-    static std::string around(const std::string& reply, std::string_view eol = "\r\n") {
-        return transcript({{welcome("N0CALL"), "R>"}}, eol) + reply +
-               transcript({{"R>", bye("N0CALL")}}, eol);
+    Site site_;
+};
+
+class LargeReplies : public RepliesOn<HostSite> {
+  protected:
+    LargeReplies() {
+        site_.programs.add("replier", [](const FakeRun& run) {
+            auto words = run.words();
+            if (words.size() < 2)
+                return exited(1);
+            run.write(words[0] + ".OUT", run.files.read_bytes(words[1] + ".reply"));
+            return exited(0);
+        });
+    }
+};
+
+class LargeRepliesOnDisk : public RepliesOn<TempDir> {
+  protected:
+    LargeRepliesOnDisk() : path_(bin_.path()) {
+        write_script(bin_, "replier", "set -- $1\ncp \"$2.reply\" \"$1.OUT\"\n");
     }
 
-    TempDir site_, bin_;
+    TempDir bin_;
     PathPrefix path_;
 };
 
@@ -140,7 +169,7 @@ ReplyLayout long_reply(const std::string& first_line) {
     return layout;
 }
 
-TEST_F(LargeReplies, TheUsersNextCommandLeavesAReplyBeingSentWhole) {
+TEST_F(LargeRepliesOnDisk, TheUsersNextCommandLeavesAReplyBeingSentWhole) {
     ReplyLayout one = long_reply("The first reply");
     ReplyLayout two;
     two.text("The second reply").end();
@@ -164,7 +193,7 @@ TEST_F(LargeReplies, TheUsersNextCommandLeavesAReplyBeingSentWhole) {
     EXPECT_EQ(first->wait(10), 0);
 }
 
-TEST_F(LargeReplies, ABbshostKilledWhileSendingLeavesNothingInTheSite) {
+TEST_F(LargeRepliesOnDisk, ABbshostKilledWhileSendingLeavesNothingInTheSite) {
     ReplyLayout mine = long_reply("N0CALL's reply");
     ReplyLayout two;
     two.text("After the kill").end();

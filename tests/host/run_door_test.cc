@@ -1,7 +1,10 @@
 // bbshost run-door on the door files that vorlen writes, and on lines it
-// must refuse.
+// must refuse. Run in this process on a site in memory, except what only
+// the real program shows: where it finds quelvan, that no shell ever reads
+// a program's arguments, its time limit on a real program, and its usage.
 #include <gtest/gtest.h>
 
+#include "host_in_process.h"
 #include "host_site.h"
 
 namespace quelvan::test {
@@ -9,7 +12,8 @@ namespace {
 
 using namespace host_site;
 
-RunResult run_door(const TempDir& site, const std::string& file,
+template <typename Site>
+RunResult run_door(Site& site, const std::string& file,
                    const std::vector<std::string>& args) {
     std::vector<std::string> all = {"run-door", file};
     all.insert(all.end(), args.begin(), args.end());
@@ -34,8 +38,7 @@ struct DoorCase {
 class RunDoorOnVorlensFiles : public ::testing::TestWithParam<DoorCase> {};
 
 TEST_P(RunDoorOnVorlensFiles, RunsTheDoorSection) {
-    TempDir site;
-    build(site);
+    HostSite site;
     door_command(site, "N0CALL", GetParam().form == Form::Open ? "GOTO TECH" : "EXIT");
     std::string door = site.read("doors/N0CALL.BAT");
     // vorlen ends the no-door form without a line end and the open form with
@@ -49,7 +52,7 @@ TEST_P(RunDoorOnVorlensFiles, RunsTheDoorSection) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
     if (GetParam().form == Form::Open) {
-        // QUELVAN was found in bbshost's own directory, not along PATH.
+        EXPECT_EQ(site.programs.started, std::vector<std::string>{"QUELVAN"});
         EXPECT_EQ(site.read("N0CALL.OUT"), transcript({help_reply()}));
         EXPECT_FALSE(site.exists("Text.txt"));
     } else {
@@ -64,9 +67,20 @@ INSTANTIATE_TEST_SUITE_P(Forms, RunDoorOnVorlensFiles,
                                            DoorCase{Form::NoDoor, false},
                                            DoorCase{Form::NoDoor, true}));
 
-TEST(RunDoor, NoDoorTextFoundWithoutRegardToCaseAndCopiedByteForByte) {
+// The real bbshost finds QUELVAN in its own directory, not along PATH.
+TEST(RunDoorOnDisk, QuelvanIsFoundInBbshostsOwnDirectory) {
     TempDir site;
     build(site);
+    door_command(site, "N0CALL", "GOTO TECH");
+    RunResult run = run_door(site, "doors/N0CALL.BAT", help_args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(site.read("N0CALL.OUT"), transcript({help_reply()}));
+    EXPECT_FALSE(site.exists("Text.txt"));
+}
+
+TEST(RunDoor, NoDoorTextFoundWithoutRegardToCaseAndCopiedByteForByte) {
+    HostSite site;
     site.remove("VORLEN.TXT");
     std::string text = "Line one\r\nline two\nno end";  // copied as it is
     site.write("vorlen.txt", text);
@@ -78,8 +92,7 @@ TEST(RunDoor, NoDoorTextFoundWithoutRegardToCaseAndCopiedByteForByte) {
 }
 
 TEST(RunDoor, MissingNoDoorTextIsReportedAndFails) {
-    TempDir site;
-    build(site);
+    HostSite site;
     site.remove("VORLEN.TXT");
     door_command(site, "N0CALL", "EXIT");
     RunResult run = run_door(site, "doors/N0CALL.BAT", {"N0CALL"});
@@ -91,6 +104,17 @@ TEST(RunDoor, MissingNoDoorTextIsReportedAndFails) {
 }
 
 // A program that records its arguments in ARGS.TXT and ends with status 7.
+void add_probe(HostSite& site) {
+    site.programs.add("probe", [](const FakeRun& run) {
+        std::string text = std::to_string(run.args.size()) + "\n";
+        for (const auto& arg : run.args)
+            text += "[" + arg + "]\n";
+        run.write("ARGS.TXT", text);
+        return exited(7);
+    });
+}
+
+// The same as a script that bbshost starts directly.
 void write_probe(const TempDir& dir) {
     write_script(dir, "probe",
                  "printf '%s\\n' \"$#\" > ARGS.TXT\n"
@@ -99,9 +123,8 @@ void write_probe(const TempDir& dir) {
 }
 
 TEST(RunDoor, ProgramGetsTheRequestLineAsOneArgumentExactly) {
-    TempDir site, bin;
-    write_probe(bin);
-    PathPrefix path(bin.path());
+    HostSite site(SiteBuilder{});
+    add_probe(site);
     site.write("DOOR.BAT", crlf({"@GOTO X", ":X", "@ECHO OFF",
                                  "PROBE !X  @%1 %2\t%3 %4 %9", "EXIT"}));
     RunResult run = run_door(site, "DOOR.BAT", {"N0CALL", "<N0CALL>", "*READ", "1 2"});
@@ -109,7 +132,8 @@ TEST(RunDoor, ProgramGetsTheRequestLineAsOneArgumentExactly) {
     EXPECT_EQ(site.read("ARGS.TXT"), "1\n[ !X  @N0CALL <N0CALL>\t*READ 1 2 ]\n");
 }
 
-TEST(RunDoor, ArgumentsThatLookLikeShellSyntaxAreJustText) {
+// A real program: no shell is ever asked to run it.
+TEST(RunDoorOnDisk, ArgumentsThatLookLikeShellSyntaxAreJustText) {
     TempDir site, bin;
     write_probe(bin);
     PathPrefix path(bin.path());
@@ -122,9 +146,8 @@ TEST(RunDoor, ArgumentsThatLookLikeShellSyntaxAreJustText) {
 }
 
 TEST(RunDoor, RefusedLineStopsTheRunBeforeAnythingStarts) {
-    TempDir site, bin;
-    write_probe(bin);
-    PathPrefix path(bin.path());
+    HostSite site(SiteBuilder{});
+    add_probe(site);
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"DEL *.OUT", "line 3: the batch command DEL is not supported"},
         {"PROBE > LOG", "line 3: redirection and pipes are not supported"},
@@ -138,11 +161,12 @@ TEST(RunDoor, RefusedLineStopsTheRunBeforeAnythingStarts) {
         EXPECT_NE(run.err.find("door file DOOR.BAT, " + message), std::string::npos)
             << run.err;
         EXPECT_FALSE(site.exists("ARGS.TXT")) << line;
+        EXPECT_EQ(site.programs.started, std::vector<std::string>{}) << line;
     }
 }
 
 TEST(RunDoor, ProgramNotFound) {
-    TempDir site;
+    HostSite site(SiteBuilder{});
     site.write("DOOR.BAT", "NOSUCHPROGRAM @%1\r\n");
     RunResult run = run_door(site, "DOOR.BAT", {"N0CALL"});
     EXPECT_EQ(run.status, 127);
@@ -150,7 +174,7 @@ TEST(RunDoor, ProgramNotFound) {
         << run.err;
 }
 
-TEST(RunDoor, ProgramPastItsTimeLimitIsEnded) {
+TEST(RunDoorOnDisk, ProgramPastItsTimeLimitIsEnded) {
     TempDir site, bin;
     write_script(bin, "sleeper", "exec sleep 60\n");
     PathPrefix path(bin.path());
@@ -161,7 +185,7 @@ TEST(RunDoor, ProgramPastItsTimeLimitIsEnded) {
 }
 
 TEST(RunDoor, UsageErrors) {
-    TempDir site;
+    HostSite site(SiteBuilder{});
     site.write("DOOR.BAT", "EXIT\r\n");
     const std::vector<std::vector<std::string>> cases = {
         {"run-door"},
@@ -190,7 +214,7 @@ TEST(RunDoor, UsageErrors) {
               0);
 }
 
-TEST(RunDoor, HelpPrintsUsage) {
+TEST(RunDoorOnDisk, HelpPrintsUsage) {
     TempDir site;
     RunResult run = bbshost(site, {"--help"});
     EXPECT_EQ(run.status, 0);

@@ -1,9 +1,13 @@
-// bbshost session end to end: scripts on standard input, whole transcripts
-// compared, with the real vorlen and quelvan in a temporary site.
+// bbshost session end to end: scripts on the connection, whole
+// transcripts compared, with vorlen and quelvan. The sessions run in this
+// process on a site in memory; two sessions at once run as real bbshost
+// processes on a site on disk, since their user's lock is a lock between
+// processes.
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "host_in_process.h"
 #include "host_site.h"
 
 namespace quelvan::test {
@@ -17,8 +21,7 @@ const Lines tech = {"TECH>"};
 const Lines closed = {"The TECH database door has been closed"};
 
 TEST(Session, DoorAndHelpCommandsWithTheCallsignFromTheFirstLine) {
-    TempDir site;
-    build(site);
+    HostSite site;
     RunResult run =
         session(site, "n0call-7\rHELP\rDOOR GOTO TECH\rHELP\r\ndoor exit\rHELP\rBYE\r");
     EXPECT_EQ(run.status, 0) << run.err;
@@ -42,8 +45,7 @@ TEST(Session, DoorAndHelpCommandsWithTheCallsignFromTheFirstLine) {
 }
 
 TEST(Session, UserWhoNeverOpenedADoor) {
-    TempDir site;
-    build(site);
+    HostSite site;
     RunResult first =
         session(site, "HELP\rWHAT ANTENNA\rLIST\rQUIT\r", {"--call", "K1ABC"});
     EXPECT_EQ(first.status, 0) << first.err;
@@ -73,8 +75,7 @@ TEST(Session, UserWhoNeverOpenedADoor) {
 
 // WHAT, NEXT and READ; the read list is the user's across sessions.
 TEST(Session, SearchAndReadCommandsAcrossSessions) {
-    TempDir site;
-    build(site);
+    HostSite site;
     RunResult first = session(site, "DOOR GOTO TECH\rWHAT ANTENNA\rNEXT\rREAD 2\rBYE\r",
                               {"--call", "N0CALL"});
     EXPECT_EQ(first.status, 0) << first.err;
@@ -138,8 +139,7 @@ const Lines no_more_listings = {"No more listings are available", "TECH 73 de N0
 
 // LIST and MORE; the marker of the previous listing lives in the door file.
 TEST(Session, ListingCommands) {
-    TempDir site;
-    build(site);
+    HostSite site;
     RunResult run = session(site, "DOOR GOTO TECH\rLIST\rLIST 2\rMORE\rMORE\rBYE\r",
                             {"--call", "N0CALL"});
     EXPECT_EQ(run.status, 0) << run.err;
@@ -251,11 +251,10 @@ TEST(Session, TwoConnectionsOfOneUserKeepTheirRepliesWholeAndApart) {
 }
 
 TEST(Session, IdleUserIsDropped) {
-    TempDir site;
-    build(site);
+    HostSite site;
     RunResult run = run_with_open_input(
-        {"session", "--site", site.path(), "--call", "N0CALL", "--idle", "1"},
-        site.path(), "HELP\r");
+        site, {"session", "--site", site.path(), "--call", "N0CALL", "--idle", "1"},
+        "HELP\r");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, transcript({{welcome("N0CALL")},
                                    none,
@@ -268,17 +267,15 @@ TEST(Session, IdleUserIsDropped) {
 }
 
 TEST(Session, IdleBeforeTheCallsignIsDroppedToo) {
-    TempDir site;
-    build(site);
+    HostSite site;
     RunResult run = run_with_open_input(
-        {"session", "--site", site.path(), "--idle", "0.5"}, site.path(), "\r\n");
+        site, {"session", "--site", site.path(), "--idle", "0.5"}, "\r\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "*** No input for too long, goodbye.\r\n");
 }
 
 TEST(Session, LineEndsControlCharactersAndTheLineLimit) {
-    TempDir site;
-    build(site);
+    HostSite site;
     door_command(site, "N0CALL", "GOTO TECH");
     std::string at_limit = "HELP" + std::string(246, ' ');
     ASSERT_EQ(at_limit.size(), 250u);
@@ -310,8 +307,7 @@ TEST(Session, LineEndsControlCharactersAndTheLineLimit) {
 }
 
 TEST(Session, CrLineEndsForRadioLinks) {
-    TempDir site;
-    build(site);
+    HostSite site;
     door_command(site, "N0CALL", "GOTO TECH");
     RunResult run = session(site, "HELP\rBYE\r", {"--call", "N0CALL", "--eol", "cr"});
     EXPECT_EQ(run.out,
@@ -320,8 +316,7 @@ TEST(Session, CrLineEndsForRadioLinks) {
 }
 
 TEST(Session, EndOfInputEndsTheSession) {
-    TempDir site;
-    build(site);
+    HostSite site;
     door_command(site, "N0CALL", "GOTO TECH");
     // The last line has no line end: it is still a command.
     RunResult run = session(site, "N0CALL\rHELP", {});
@@ -330,11 +325,13 @@ TEST(Session, EndOfInputEndsTheSession) {
 }
 
 TEST(Session, ProgramPastTheTimeLimitIsStoppedAndItsPartialReplyDropped) {
-    TempDir site, bin;
-    build(site);
-    write_script(bin, "sleeper",
-                 "printf 'half a reply\\r\\n' > N0CALL.OUT\nexec sleep 60\n");
-    PathPrefix path(bin.path());
+    HostSite site;
+    // A program that writes half a reply and is still running at its time
+    // limit.
+    site.programs.add("sleeper", [](const FakeRun& run) {
+        run.write("N0CALL.OUT", "half a reply\r\n");
+        return timed_out();
+    });
     site.write("doors/N0CALL.BAT",
                crlf({"@GOTO SLOW", ":SLOW", "@ECHO OFF", "SLEEPER", "EXIT"}));
     RunResult run = session(site, "HELP\rDOOR GOTO TECH\rBYE\r",
@@ -352,8 +349,7 @@ TEST(Session, ProgramPastTheTimeLimitIsStoppedAndItsPartialReplyDropped) {
 }
 
 TEST(Session, DoorFileWithARefusedLineIsNotRun) {
-    TempDir site;
-    build(site);
+    HostSite site;
     site.write("doors/N0CALL.BAT", crlf({"@GOTO TECH", ":TECH", "DEL *.*", "EXIT"}));
     RunResult run = session(site, "HELP\rBYE\r", {"--call", "N0CALL"});
     EXPECT_EQ(
@@ -371,7 +367,9 @@ TEST(Session, DoorFileWithARefusedLineIsNotRun) {
 }
 
 // Under inetd or ax25d standard error is the user's connection: the
-// sysop's log, the programs' console included, goes to --log instead.
+// sysop's log, the programs' console included, goes to --log instead. A
+// real process: --log sends its standard error, and so its programs', to
+// the file.
 TEST(Session, SysopLogGoesToTheLogFile) {
     TempDir site;
     build(site);
@@ -401,8 +399,7 @@ TEST(Session, SysopLogGoesToTheLogFile) {
 }
 
 TEST(Session, BadCallsignIsRefused) {
-    TempDir site;
-    build(site);
+    HostSite site;
     Lines before = site.list();
     RunResult run = session(site, "../N0CALL\rHELP\r");
     EXPECT_EQ(run.status, 125);

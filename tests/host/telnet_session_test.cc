@@ -1,11 +1,14 @@
 // bbshost session with telnet clients: negotiation bytes on the way in,
-// IAC IAC on the way out, the callsign prompt, and the real telnet client.
+// IAC IAC on the way out, the callsign prompt, in this process on a site
+// in memory; and the real telnet client against the real program on a
+// socket.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <regex>
 
+#include "host_in_process.h"
 #include "host_site.h"
 #include "live_bbshost.h"
 #include "support/needs.h"
@@ -50,8 +53,7 @@ Split split_negotiation(const std::string& out) {
 }
 
 TEST(TelnetSession, OpeningNegotiationBeforeTheCallsignIsRefusedAndDropped) {
-    TempDir site;
-    build(site);
+    HostSite site;
     RunResult run = session(site, client_opening + "N0TST-7\r\n" + "HELP\r\nBYE\r\n");
     EXPECT_EQ(run.status, 0) << run.err;
     Split out = split_negotiation(run.out);
@@ -66,8 +68,7 @@ TEST(TelnetSession, OpeningNegotiationBeforeTheCallsignIsRefusedAndDropped) {
 }
 
 TEST(TelnetSession, NegotiationMidSessionIAC_IACAndCrNul) {
-    TempDir site;
-    build(site);
+    HostSite site;
     door_command(site, "N0TST", "GOTO TECH");
     // "mode character" in front of a command; IAC IAC inside a line (a
     // 0xFF byte of the user's, which a search word may hold); CR NUL line
@@ -78,8 +79,7 @@ TEST(TelnetSession, NegotiationMidSessionIAC_IACAndCrNul) {
     RunResult run = session(site, input);
     EXPECT_EQ(run.status, 0) << run.err;
     // The same session without telnet on a link that never sends IAC.
-    TempDir plain_site;
-    build(plain_site);
+    HostSite plain_site;
     door_command(plain_site, "N0TST", "GOTO TECH");
     RunResult plain =
         session(plain_site, "N0TST\rHELP\rWHAT AN\xffT\rWHAT DIPOLE\rBYE\r", {"--raw"});
@@ -91,8 +91,7 @@ TEST(TelnetSession, NegotiationMidSessionIAC_IACAndCrNul) {
 }
 
 TEST(TelnetSession, RawTakesTheBytesAsTheyCome) {
-    TempDir site;
-    build(site);
+    HostSite site;
     RunResult run = session(site, client_opening + "N0TST-7\r\n", {"--raw"});
     EXPECT_EQ(run.status, 125);
     // The line as any line: control bytes dropped, the rest kept.
@@ -112,8 +111,7 @@ TEST(TelnetSession, RawTakesTheBytesAsTheyCome) {
 }
 
 TEST(TelnetSession, ByteFFInAReplyGoesOutDoubled) {
-    TempDir site;
-    build(site);
+    HostSite site;
     site.write("db/tech/TECH.002", "Power \xff text\r\n");
     door_command(site, "N0CALL", "GOTO TECH");
     RunResult telnet = session(site, "READ 2\rBYE\r", {"--call", "N0CALL"});
@@ -127,8 +125,7 @@ TEST(TelnetSession, ByteFFInAReplyGoesOutDoubled) {
 }
 
 TEST(TelnetSession, AskCallPromptsFirstAndOnlyWithTheOption) {
-    TempDir site;
-    build(site);
+    HostSite site;
     RunResult asked = session(site, "N0TST\rBYE\r", {"--ask-call"});
     EXPECT_EQ(asked.out, "Please enter your callsign: " +
                              transcript({{welcome("N0TST")}, {"NONE>"}, {bye("N0TST")}}));
