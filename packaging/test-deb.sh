@@ -5,8 +5,10 @@
 # commands served by bbshost), and then, as root, its whole life on this
 # machine: installed with apt-get as a sysop would, a session run through
 # the installed unit's command line as the package's user, the unit's
-# sandbox rated by systemd-analyze, an upgrade that keeps the site, a
-# removal that keeps it and a purge that takes it.
+# sandbox rated by systemd-analyze, a session through the socket under a
+# systemd of the test's own with the whole sandbox in force
+# (try-units.sh, where the machine allows it), an upgrade that keeps the
+# site, a removal that keeps it and a purge that takes it.
 #
 #   sh packaging/test-deb.sh PACKAGE.deb
 #
@@ -18,6 +20,7 @@ set -eu
 
 [ $# -eq 1 ] || { echo "usage: $0 PACKAGE.deb" >&2; exit 2; }
 deb=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+here=$(cd "$(dirname "$0")" && pwd)
 case $(basename "$deb") in
     quelvan_*-1_*.deb) ;;
     *) echo "$0: $deb is not named quelvan_VERSION-1_ARCH.deb" >&2; exit 1 ;;
@@ -25,14 +28,17 @@ esac
 work=$(mktemp -d "${TMPDIR:-/tmp}/quelvan-deb.XXXXXX")
 installed=no
 made_user=no
+made_site=no
 site=/var/lib/quelvan
 unit=/lib/systemd/system/quelvan@.service
 
-# Whatever happens, the package goes and the user the test made with it.
+# Whatever happens, the package goes, and the site and the user that the
+# test made with it.
 cleanup() {
     if [ "$installed" = yes ]; then
         dpkg --purge quelvan >/dev/null 2>&1 || true
     fi
+    if [ "$made_site" = yes ]; then rm -rf "$site"; fi
     if [ "$made_user" = yes ]; then
         if getent passwd quelvan >/dev/null; then userdel quelvan >/dev/null 2>&1 || true; fi
         if getent group quelvan >/dev/null; then groupdel quelvan >/dev/null 2>&1 || true; fi
@@ -41,7 +47,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+trap 'exit 1' INT TERM HUP PIPE
 fail() { echo "$0: $*" >&2; exit 1; }
 
 echo "-- dpkg-deb -c: the files the package holds"
@@ -103,6 +109,7 @@ if dpkg-query -W -f '${db:Status-Status}' quelvan 2>/dev/null | grep -qv '^not-i
     fail "quelvan is installed on this machine; the install test would remove it"
 fi
 [ ! -e "$site" ] || fail "$site exists on this machine; the install test would remove it"
+made_site=yes
 getent passwd quelvan >/dev/null || getent group quelvan >/dev/null || made_user=yes
 
 # apt-get reads the package as its own unprivileged user: a copy in a
@@ -172,6 +179,15 @@ done
 grep -q 'session ended: BYE' "$work/session.log" || fail "no end in the log: $(cat "$work/session.log")"
 [ -f "$site/doors/N0CALL.BAT" ] || fail "the session left no door file for N0CALL"
 [ -z "$(find "$site" ! -user quelvan)" ] || fail "the session made files that are not quelvan's"
+
+echo "-- a session through quelvan.socket, under a systemd of the test's own"
+status=0
+sh "$here/try-units.sh" N0CALL WX >"$work/units" 2>&1 || status=$?
+case $status in
+    0) tail -n 1 "$work/units" ;;
+    77) echo "$0: skipped: $(cat "$work/units")" ;;
+    *) fail "the session through the socket failed: $(cat "$work/units")" ;;
+esac
 
 echo "-- an upgrade keeps the site"
 next=$work/next
