@@ -163,6 +163,9 @@ case $command in
     *) fail "the unit's command line is not /usr/bin/bbshost session: $command" ;;
 esac
 case $command in *[\"\'\$\\%]*) fail "the unit's command line needs quoting: $command" ;; esac
+# The folder the service may write is the site it serves.
+[ "$(sed -n 's/^ReadWritePaths=//p' "$unit")" = "$site" ] && [ "${command##*--site }" = "$site" ] ||
+    fail "the unit does not serve and write $site: $command"
 as_quelvan dbfile create WX --description "Weather reports" >/dev/null
 echo "Rain from noon" | as_quelvan dbfile add WX --from N0ABC --subject "Rain today" >/dev/null
 # As the socket hands it over: the callsign first, CR line ends.
