@@ -2,8 +2,10 @@
 # Builds the Debian package quelvan_VERSION-1_ARCH.deb by Debian's rules:
 # a Release build with stripped programs, gzipped manual pages, the
 # copyright file and changelog.Debian.gz, the README, the guides and the
-# demo site under /usr/share/doc/quelvan, and the systemd units installed
-# but not enabled (the package has no maintainer scripts).
+# demo site under /usr/share/doc/quelvan, the systemd units installed but
+# not enabled, and maintainer scripts that make the system user "quelvan"
+# and its site /var/lib/quelvan (postinst), stop the socket on removal
+# (prerm) and remove the site on purge (postrm).
 #
 #   sh packaging/build-deb.sh BUILD_DIR [JOBS]
 #
@@ -58,6 +60,8 @@ mkdir -p "$doc/examples"
 cp "$top/packaging/copyright" "$doc/copyright"
 gzip -9n <"$top/packaging/changelog.Debian" >"$doc/changelog.Debian.gz"
 cp "$top/README.md" "$doc/README.md"
+mkdir -p "$root/usr/share/lintian/overrides"
+cp "$top/packaging/lintian-overrides" "$root/usr/share/lintian/overrides/quelvan"
 cp "$top/docs/dbfile.md" "$top/docs/node-setup.md" "$top/docs/web-view.md" "$doc/"
 cp -R "$top/examples/demo-site" "$doc/examples/"
 cp "$top/examples/README.md" "$top/examples/run-demo.sh" "$top/examples/build-databases.sh" \
@@ -88,6 +92,9 @@ sed -e "s/@VERSION@/$version-$revision/" -e "s/@ARCH@/$arch/" -e "s/@SIZE@/$size
 (cd "$root" && find . -path ./DEBIAN -prune -o -type f -printf '%P\n' | LC_ALL=C sort |
     xargs -d '\n' md5sum >DEBIAN/md5sums)
 chmod 0644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
+for script in postinst prerm postrm; do
+    install -m 0755 "$top/packaging/$script" "$root/DEBIAN/$script"
+done
 
 deb=$build/quelvan_${version}-${revision}_${arch}.deb
 dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
