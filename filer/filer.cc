@@ -1,8 +1,11 @@
 #include "filer/filer.h"
 
+#include <cstring>
+
 #include "common/execution_error.h"
 #include "common/exit_status.h"
 #include "common/files.h"
+#include "common/site_location.h"
 #include "common/version.h"
 #include "filer/change_lock.h"
 #include "filer/check.h"
@@ -14,6 +17,7 @@
 #include "filer/site_commands.h"
 #include "filer/text_copy.h"
 #include "filer/text_rules.h"
+#include "formats/quelvan_config.h"
 
 namespace quelvan::filer {
 
@@ -218,13 +222,41 @@ int check_command(const Options& options, Env& env) {
 
 }  // namespace
 
-int run_filer(const std::vector<std::string>& args, Env& env) {
+namespace {
+
+// Enters the site directory of the run; false (told on the console) when
+// it cannot be entered.
+bool enter_site(const Options& options, const std::optional<std::string>& site_variable,
+                Env& env) {
+    SiteLocation site = locate_site(env.files.disk(), options.site, site_variable,
+                                    formats::kQuelvanConfigFile);
+    if (site.dir == ".")
+        return true;
+    if (int error = env.files.disk().chdir(site.dir)) {
+        env.console.line(cat("dbfile: cannot enter the site directory ", site.dir,
+                             " (from ", site_source_words(site.source),
+                             "): ", std::strerror(error),
+                             "; give --site DIR, set QUELVAN_SITE, or run dbfile in the "
+                             "site directory"));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int run_filer(const std::vector<std::string>& args, Env& env,
+              const std::optional<std::string>& site_variable) {
     Options options = parse_options(args);
     if (!options.error.empty()) {
         env.console.line("dbfile: " + options.error);
         env.console.text(usage());
         return exit_status::usage;
     }
+    bool on_site = options.action != Action::Help && options.action != Action::Version &&
+                   options.action != Action::Init;
+    if (on_site && !enter_site(options, site_variable, env))
+        return exit_status::refused;
     try {
         switch (options.action) {
             case Action::Help:
@@ -251,6 +283,8 @@ int run_filer(const std::vector<std::string>& args, Env& env) {
                 return list_texts(options.args, env);
             case Action::Doctor:
                 return doctor_site(options.args, env);
+            case Action::RemoveDatabase:
+                return remove_database(options.args, env);
         }
     } catch (const ExecutionError& failure) {
         // What failed, where, and what the sysop does about it.

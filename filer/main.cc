@@ -10,6 +10,7 @@
 #include "common/error.h"
 #include "common/exit_status.h"
 #include "common/posix_files.h"
+#include "common/site_location.h"
 #include "filer/filer.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +19,8 @@ int main(int argc, char** argv) {
         auto files = quelvan::make_posix_file_system();
         quelvan::SystemClock clock;
         quelvan::Env env{*files, clock, console};
-        const int status = quelvan::filer::run_filer({argv + 1, argv + argc}, env);
+        const int status = quelvan::filer::run_filer({argv + 1, argv + argc}, env,
+                                                     quelvan::site_variable());
         std::fflush(stdout);
         return status;
     } catch (const quelvan::Error& failure) {

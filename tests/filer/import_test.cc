@@ -252,7 +252,11 @@ TEST(Import, CountsTheTextsFiledOnATerminalOnly) {
         MemoryFilerSite site;
         write_texts(site);
         RunResult run = run_filer_in_process({"import", "TECH", "in", "--from", "N0CALL"},
-                                             site.disk(), {"", terminal});
+                                             site.disk(), [&] {
+                                                 FilerConsole how;
+                                                 how.console_is_terminal = terminal;
+                                                 return how;
+                                             }());
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, terminal
                                ? "\rdbfile: 1 of 3 texts filed\rdbfile: 2 of 3 texts "

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,16 @@ inline std::int64_t test_seconds() {
 struct FilerConsole {
     std::string input;                 // its standard input
     bool console_is_terminal = false;  // standard error is a terminal
+    // QUELVAN_SITE as the run's environment holds it (unset when none).
+    std::optional<std::string> site_variable;
 };
+
+// A console whose standard input is `input`, not a terminal.
+inline FilerConsole typed(std::string_view input) {
+    FilerConsole how;
+    how.input = std::string(input);
+    return how;
+}
 
 // One run of dbfile on `files`, from their working directory.
 inline RunResult run_filer_in_process(const std::vector<std::string>& args,
@@ -53,7 +63,17 @@ inline RunResult run_filer_in_process(const std::vector<std::string>& args,
     console.console_terminal = how.console_is_terminal;
     Env env{files, clock, console};
     RunResult run;
-    run.status = filer::run_filer(args, env);
+    // A run enters its site directory, and a process's working directory
+    // ends with it: the memory disk's goes back to where it was.
+    auto* memory = dynamic_cast<fakes::MemoryDisk*>(&files.disk());
+    const std::string started = memory ? memory->working_directory() : "";
+    run.status = filer::run_filer(args, env, how.site_variable);
+    if (memory && memory->working_directory() != started) {
+        std::string back;
+        for (char c : memory->working_directory() + "/")
+            back += c == '/' ? "../" : "";
+        EXPECT_EQ(memory->chdir(back + started), 0);
+    }
     run.out = console.output;
     run.err = console.errors;
     return run;
@@ -85,7 +105,7 @@ class MemoryFilerSite {
     }
 
     RunResult dbfile(const std::vector<std::string>& args, std::string_view input = "") {
-        return run_filer_in_process(args, site.file_system(), {std::string(input)});
+        return run_filer_in_process(args, site.file_system(), typed(input));
     }
 
     RunResult add(std::string_view db, std::string_view from, std::string_view subject,
@@ -119,7 +139,7 @@ class MemorySysopSite {
     }
 
     RunResult dbfile(const std::vector<std::string>& args, std::string_view input = "") {
-        return run_filer_in_process(args, disk(), {std::string(input)});
+        return run_filer_in_process(args, disk(), typed(input));
     }
 
     RunResult create(const std::string& name, const std::string& description) {

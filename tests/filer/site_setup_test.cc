@@ -208,5 +208,42 @@ TEST(SiteSetup, InitRefusesADirectoryThatHoldsFiles) {
     EXPECT_FALSE(top.exists("new/QUELVAN.CFG"));
 }
 
+// Every command but init finds the site by --site, else QUELVAN_SITE, else
+// the current directory: run from the folder above the site, the site is
+// found only when it is named, and a missing one is said with its source.
+TEST(SiteSetup, TheSiteIsFoundByFlagThenVariable) {
+    MemorySysopSite site;
+    ASSERT_EQ(site.create("WX", "Weather").status, 0);
+    ASSERT_EQ(site.add("WX", "Rain", "Rain at noon\n").status, 0);
+    ASSERT_EQ(site.disk().chdir(".."), 0);
+    auto run = [&](const std::vector<std::string>& args,
+                   std::optional<std::string> variable = std::nullopt) {
+        FilerConsole how;
+        how.site_variable = variable;
+        return run_filer_in_process(args, site.disk(), how);
+    };
+    const std::string listed = "001  N0ABC      Rain\n";
+    EXPECT_EQ(run({"list", "WX"}).status, 1);
+    EXPECT_EQ(run({"list", "WX", "--site", "site"}).out, listed);
+    EXPECT_EQ(run({"--site", "site", "list", "WX"}).out, listed);
+    EXPECT_EQ(run({"list", "WX"}, "site").out, listed);
+    EXPECT_EQ(run({"list", "WX", "--site", "site"}, "elsewhere").out, listed);
+    RunResult missing = run({"list", "WX"}, "elsewhere");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err,
+              "dbfile: cannot enter the site directory elsewhere (from QUELVAN_SITE): No "
+              "such file or directory; give --site DIR, set QUELVAN_SITE, or run dbfile "
+              "in the site directory\n");
+    RunResult flagged = run({"doctor", "--site", "nowhere"});
+    EXPECT_EQ(flagged.status, 1);
+    EXPECT_TRUE(
+        holds(flagged.err, "cannot enter the site directory nowhere (from --site)"))
+        << flagged.err;
+    // init makes its directory where it is started, whatever QUELVAN_SITE says.
+    EXPECT_EQ(run({"init", "second", "--name", "N0TWO"}, "site").status, 0);
+    EXPECT_TRUE(site.top.exists("second/QUELVAN.CFG"));
+    EXPECT_FALSE(site.exists("second/QUELVAN.CFG"));
+}
+
 }  // namespace
 }  // namespace quelvan::test
