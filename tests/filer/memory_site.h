@@ -117,6 +117,14 @@ class MemoryFilerSite {
 
     fakes::MemoryFiles& disk() { return site.file_system(); }
 
+    // Asks the server a TECH command as USER1, in this process, and gives
+    // the reply file.
+    std::string ask(std::string_view command) {
+        InProcessRun run = site.quelvan("!TECH @USER1 <USER1> *" + std::string(command));
+        EXPECT_EQ(run.status, 0);
+        return site.read("USER1.OUT").value_or("");
+    }
+
     // The site's content, as snapshot() gives it for a site on disk.
     std::map<std::string, std::string> files() const { return contents_of(site.files()); }
 
