@@ -290,8 +290,9 @@ int run_filer(const std::vector<std::string>& args, Env& env,
         // What failed, where, and what the sysop does about it.
         std::string message = cat("dbfile: ", error_message(failure.number()), " (error ",
                                   failure.number(), ")");
+        // The path as it stands on disk, not as the configuration spells it.
         if (!env.files.last_opened().empty())
-            message += " at " + env.files.last_opened();
+            message += " at " + env.files.real_path(env.files.last_opened());
         switch (options.action) {
             case Action::Add:
             case Action::Import:

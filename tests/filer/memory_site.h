@@ -30,6 +30,7 @@
 #include "filer/filer.h"
 #include "filer/filer_site.h"
 #include "formats/door_file.h"
+#include "formats/lock_files.h"
 #include "support/site_runs.h"
 
 namespace quelvan::test {
@@ -159,11 +160,13 @@ class MemorySysopSite {
         return dbfile({"add", db, "--from", "N0ABC", "--subject", subject}, text);
     }
 
-    // One command of the user N0CALL as bbshost gives it: DOOR words go to
-    // the door manager, the others to the server of the database that the
-    // user's door file opens. bbshost takes the reply file away once it is
-    // sent, and the user's lock file (N0CALL.LCK) stays, never removed.
+    // One command of the user N0CALL as bbshost gives it: bbshost takes
+    // the user's lock (N0CALL.LCK) and marks the user active on it, then
+    // DOOR words go to the door manager, the others to the server of the
+    // database that the user's door file opens, and bbshost takes the
+    // reply file away once it is sent.
     void command(const std::vector<std::string>& words) {
+        EXPECT_EQ(formats::mark_user_active(disk(), "N0CALL"), 0);
         std::string tail;
         for (std::size_t i = words[0] == "DOOR" ? 1 : 0; i < words.size(); ++i)
             tail += (tail.empty() ? "" : " ") + words[i];
@@ -176,7 +179,6 @@ class MemorySysopSite {
                            "!" + pad_right(db, 4) + " @N0CALL <N0CALL> *" + tail, disk());
         }
         disk().files.erase("site/N0CALL.OUT");
-        disk().files.emplace("site/N0CALL.LCK", "");
     }
 
     // The files of the site, by their paths in it.
