@@ -16,6 +16,7 @@
 #include "common/text.h"
 #include "filer/config_faults.h"
 #include "filer/help_template.h"
+#include "filer/leftovers.h"
 #include "filer/lock.h"
 #include "filer/newest.h"
 #include "filer/site_commands.h"
@@ -262,10 +263,24 @@ std::vector<std::string> clash_problems(FileSystem& files, const Args& args,
         problems.push_back("the text directory " + text_dir + " (line 2 of " +
                            kQuelvanConfigFile + ") does not exist; create it (mkdir -p " +
                            text_dir + ")");
+    // What stands where the help or trailer file goes and is no file
+    // would stop create half way.
+    for (const std::string& bare :
+         {database_help_file(name), database_trailer_file(name)}) {
+        std::string path = files.real_path(text_dir + bare);
+        FileInfo info = files.info(path);
+        if (info.kind != FileKind::None && info.kind != FileKind::Regular)
+            problems.push_back(path +
+                               " is not a regular file (a FIFO or a directory stands "
+                               "there); move it away first");
+    }
     if (!configured && !entry && real_directory(files, wanted.dir)) {
+        // Its lock file alone is what a create that stopped leaves.
         formats::Database db{upper(plain_prefix(wanted.dir)), name};
-        if (!files.find(db.dir, db.data_pattern()).empty() ||
-            !db.index_files(files).empty())
+        bool data = false;
+        for (const auto& bare : files.find(db.dir, db.data_pattern()))
+            data = data || db.data_number(bare).has_value();
+        if (data || !db.index_files(files).empty())
             problems.push_back(wanted.dir + " holds files of a database " + name +
                                " already; move them away or give another --dir");
     }

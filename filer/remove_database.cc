@@ -8,6 +8,7 @@
 
 #include "common/files.h"
 #include "common/text.h"
+#include "filer/leftovers.h"
 #include "filer/lock.h"
 #include "filer/newest.h"
 #include "filer/site_commands.h"
@@ -53,6 +54,16 @@ std::size_t count_texts(FileSystem& files, const Database& db) {
     return count;
 }
 
+// The directory create makes for the database, holding nothing but the
+// database's lock file: what a create that stopped at its first step
+// leaves.
+bool only_lock_in(FileSystem& files, const Remains& left) {
+    std::vector<DirEntry> entries;
+    return left.real_dir && *left.real_dir != "." &&
+           files.list_directory(*left.real_dir, entries) == 0 && entries.size() == 1 &&
+           upper(entries[0].name) == database_lock_file_name(left.name);
+}
+
 }  // namespace
 
 int remove_database(const Args& args, Env& env) {
@@ -85,7 +96,7 @@ int remove_database(const Args& args, Env& env) {
     if (!left.dir.empty() && left.dir.back() != '/')
         left.dir += '/';
     left.real_dir = real_directory(env.files, left.dir);
-    if (!left.section && !left.entry && !left.newest)
+    if (!left.section && !left.entry && !left.newest && !only_lock_in(env.files, left))
         return refuse_change(
             env, {"no database " + left.name + " here: neither " + kQuelvanConfigFile +
                   " nor " + kVorlenConfigFile + " names it, and there is no " +
@@ -116,6 +127,13 @@ int remove_database(const Args& args, Env& env) {
                  " shows them), or give --keep-texts to take it out of the "
                  "configuration and leave its files where they are")});
 
+    // What a run that stopped left half written of the files this removal
+    // guards (the configuration lock and the database's lock are held).
+    remove_own_leftovers(
+        env, "", {kQuelvanConfigFile, kVorlenConfigFile, newest_file_name(left.name)});
+    remove_own_leftovers(
+        env, site.server.text_dir,
+        {database_help_file(left.name), database_trailer_file(left.name)});
     // The reverse of create's order: the door manager stops offering the
     // database before the server stops knowing it.
     if (left.entry) {
