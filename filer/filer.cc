@@ -126,12 +126,15 @@ std::vector<std::string> check_import(const Options& options, Env& env, ImportJo
         return {problem};
 
     std::string subject = filed_subject(options.subject);
-    job.plan = plan_import(env.files.disk(), options.dir, filed_call(options.from),
-                           options.has_subject ? &subject : nullptr);
+    ImportRules rules{filed_call(options.from), options.has_subject ? &subject : nullptr,
+                      options.keep_going, options.cut_subjects};
+    job.plan = plan_import(env.files.disk(), options.dir, rules);
     if (!job.plan.problems.empty())
         return job.plan.problems;
     if (job.plan.sources.empty()) {
         tell_notes(env, job.plan);
+        if (job.plan.skipped > 0)
+            return {"no file of " + options.dir + " can be filed"};
         return {options.dir + " holds no files to import"};
     }
 
@@ -166,6 +169,18 @@ Filing file_counting(Env& env, const ImportJob& job, const std::vector<Text>& te
     return filing;
 }
 
+// The end of an import that went through: with files skipped by
+// --keep-going, a line that counts them and the status of a refusal, so
+// that a script sees that not everything was filed.
+int skipped_status(Env& env, const ImportPlan& plan) {
+    if (plan.skipped == 0)
+        return exit_status::ok;
+    env.console.line(cat("dbfile: ", plan.skipped,
+                         plan.skipped == 1 ? " file was" : " files were",
+                         " skipped (named above); the others are filed"));
+    return exit_status::refused;
+}
+
 // Files the checked texts and gives the number of each; a text that
 // changed since it was checked stops the filing there.
 int file_import(const Options& options, Env& env, const ImportJob& job) {
@@ -183,7 +198,7 @@ int file_import(const Options& options, Env& env, const ImportJob& job) {
         env.console.line(filed_before_line(options.database));
         return exit_status::refused;
     }
-    return exit_status::ok;
+    return skipped_status(env, job.plan);
 }
 
 int import_texts(const Options& options, Env& env) {
@@ -194,7 +209,7 @@ int import_texts(const Options& options, Env& env) {
     if (job.plan.sources.empty()) {
         env.console.text(
             cat("dbfile: every text of ", options.dir, " is filed already\n"));
-        return exit_status::ok;
+        return skipped_status(env, job.plan);
     }
     return file_import(options, env, job);
 }

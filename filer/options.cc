@@ -178,8 +178,11 @@ Options parse_options(const std::vector<std::string>& given) {
         options.action != Action::Check)
         return options;
     options.database = parsed.words[0];
-    if (options.action == Action::Import)
+    if (options.action == Action::Import) {
         options.dir = parsed.words[1];
+        options.keep_going = parsed.switches.count("--keep-going") > 0;
+        options.cut_subjects = parsed.switches.count("--cut-subjects") > 0;
+    }
     options.from = parsed.value("--from");
     options.subject = parsed.value("--subject");
     options.has_subject = parsed.has("--subject");

@@ -41,7 +41,9 @@ struct Options {
     std::string from;      // --from
     std::string subject;   // --subject
     bool has_subject = false;
-    std::string dir;  // import: the directory of texts
+    std::string dir;            // import: the directory of texts
+    bool keep_going = false;    // import --keep-going
+    bool cut_subjects = false;  // import --cut-subjects
     // The site directory given by --site (every command but init).
     std::optional<std::string> site;
     // Why the command line cannot be used; empty when it can.
