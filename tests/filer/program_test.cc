@@ -2,7 +2,14 @@
 // streams each answer goes to, for a change made, a change refused, a
 // mistake of the command line and a question about the program. What the
 // commands do is tested in this process on a site in memory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "filer/filer_site.h"
 
@@ -65,6 +72,55 @@ TEST(Program, AFailureIsNamedWithItsErrorNumber) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "dbfile: Input past end of file (error 62) at QUELVAN.CFG\n");
+}
+
+// A text typed at a terminal ends at one Ctrl-D on a line of its own.
+TEST(Program, OneCtrlDEndsATypedText) {
+    FilerSite site;
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_TRUE(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0);
+    std::string slave_name = ptsname(master);
+    std::string program = program_path("dbfile");
+    std::vector<std::string> args = {program,  "add",       "TECH", "--from",
+                                     "N0CALL", "--subject", "Typed"};
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const char* cwd = site.dir.path().c_str();
+    pid_t pid = fork();
+    if (pid == 0) {
+        int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+        int null = open("/dev/null", O_RDWR);
+        if (slave < 0 || null < 0 || chdir(cwd) != 0)
+            _exit(126);
+        dup2(slave, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    const char typed[] = "Typed at the terminal\n\x04";
+    ASSERT_EQ(write(master, typed, sizeof typed - 1),
+              static_cast<ssize_t>(sizeof typed - 1));
+    // The run ends of itself; a second Ctrl-D is sent only to end a run
+    // that waits for one, and the test then fails.
+    int status = 0;
+    pid_t ended = 0;
+    for (int tries = 0; tries < 3000 && ended == 0; ++tries) {
+        ended = waitpid(pid, &status, WNOHANG);
+        if (ended == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
+        ADD_FAILURE() << "dbfile add still waits after one Ctrl-D";
+        ASSERT_EQ(write(master, "\x04", 1), 1);
+        waitpid(pid, &status, 0);
+    }
+    close(master);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(site.dir.read("tech/TECH.000"), "Typed at the terminal\r\n");
 }
 
 }  // namespace

@@ -245,5 +245,30 @@ TEST(SiteSetup, TheSiteIsFoundByFlagThenVariable) {
     EXPECT_FALSE(site.exists("second/QUELVAN.CFG"));
 }
 
+// dbfile list without a name lists the databases: their texts, the
+// newest number, the directory and what DOOR I says of them.
+TEST(SiteSetup, ListWithoutANameListsTheDatabases) {
+    MemorySysopSite site;
+    RunResult none = site.dbfile({"list"});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(
+        none.err,
+        "dbfile: the site has no database yet; dbfile create NAME --description TEXT "
+        "makes one\n");
+    ASSERT_EQ(site.create("WX", "Weather reports").status, 0);
+    ASSERT_EQ(site.create("TECH", "Technical notes").status, 0);
+    ASSERT_EQ(site.add("TECH", "Dipole", "Dipole for 40 m\n").status, 0);
+    ASSERT_EQ(site.add("TECH", "Yagi", "Yagi for 2 m\n").status, 0);
+    ASSERT_EQ(site.add("WX", "Rain", "Rain at noon\n").status, 0);
+    ASSERT_EQ(site.dbfile({"remove", "WX", "1"}).status, 0);
+    RunResult run = site.dbfile({"list"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "WX    0 texts  db/wx/  Weather reports\n"
+              "TECH  2 texts, newest 002  db/tech/  Technical notes\n");
+    EXPECT_EQ(run.err, "");
+}
+
 }  // namespace
 }  // namespace quelvan::test
