@@ -131,17 +131,16 @@ bool is_database_file(const ConfiguredDb& db, const std::string& upper_name) {
 // nothing when no lock guards it.
 std::optional<Guard> guard_of(const Layout& layout, const std::string& dir,
                               const std::string& target) {
-    if (dir == "." && call_of(target, user_session_suffixes(SiteFolder::Site)))
-        return Guard{user_lock_file_name(
-            *call_of(target, user_session_suffixes(SiteFolder::Site)))};
-    if (dir == layout.door_dir &&
-        call_of(target, user_session_suffixes(SiteFolder::Door)))
-        return Guard{user_lock_file_name(
-            *call_of(target, user_session_suffixes(SiteFolder::Door)))};
+    std::optional<std::string> user;
+    if (dir == ".")
+        user = call_of(target, user_session_suffixes(SiteFolder::Site));
+    if (!user && dir == layout.door_dir)
+        user = call_of(target, user_session_suffixes(SiteFolder::Door));
+    if (user)
+        return Guard{user_lock_file_name(*user)};
     for (const auto& db : layout.databases) {
-        if (dir == db.real_dir && is_database_file(db, target))
-            return Guard{in_dir(db.real_dir, database_lock_file_name(db.name))};
-        if (dir == "." && target == newest_file_name(db.name))
+        if ((dir == db.real_dir && is_database_file(db, target)) ||
+            (dir == "." && target == newest_file_name(db.name)))
             return Guard{in_dir(db.real_dir, database_lock_file_name(db.name))};
     }
     if (dir == "." && (target == kQuelvanConfigFile || target == kVorlenConfigFile ||

@@ -284,36 +284,45 @@ class UserComesBack : public FileSystemWrapper {
     std::vector<std::string> words_;
 };
 
-TEST(Doctor, AUserActiveBetweenTheLookAndTheRemovalKeepsEveryFile) {
-    for (const std::vector<std::string>& words :
-         std::vector<std::vector<std::string>>{{"READ", "1"}, {"DOOR", "GOTO", "TECH"}}) {
-        SCOPED_TRACE(words[0]);
+// A user who runs a command after doctor looked, or whose command runs
+// while doctor would remove the user's files, keeps every file.
+TEST(Doctor, AUserActiveWhileDoctorRunsKeepsEveryFile) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> between;  // a command after doctor's look
+        bool busy;                         // bbshost holds the user's lock
+        const char* said;
+    };
+    const Case cases[] = {
+        {"READ after the look",
+         {"READ", "1"},
+         false,
+         "skipped: the user N0CALL was active while doctor looked; nothing of theirs "
+         "was removed\n"},
+        {"DOOR GOTO after the look",
+         {"DOOR", "GOTO", "TECH"},
+         false,
+         "skipped: the user N0CALL was active while doctor looked; nothing of theirs "
+         "was removed\n"},
+        {"a command running",
+         {},
+         true,
+         "skipped: the user N0CALL is busy (N0CALL.LCK is held); nothing of theirs "
+         "was removed\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         MemorySysopSite site;
         healthy(site);
         away_for(site, 100 * kDay);
-        UserComesBack files(site, words);
+        if (c.busy)
+            site.disk().locked.insert("site/N0CALL.LCK");
+        UserComesBack files(site, c.between);
         RunResult run = run_filer_in_process({"doctor", "--fix"}, files);
-        EXPECT_EQ(run.out,
-                  "skipped: the user N0CALL was active while doctor looked; nothing of "
-                  "theirs was removed\n"
-                  "dbfile doctor: no faults found\n");
+        EXPECT_EQ(run.out, std::string(c.said) + "dbfile doctor: no faults found\n");
         for (const char* name : kUserFiles)
             EXPECT_TRUE(site.exists(name)) << name;
     }
-}
-
-TEST(Doctor, ABusyUserIsSkippedAndNamed) {
-    MemorySysopSite site;
-    healthy(site);
-    away_for(site, 100 * kDay);
-    site.disk().locked.insert("site/N0CALL.LCK");
-    RunResult run = site.dbfile({"doctor", "--fix"});
-    EXPECT_EQ(run.out,
-              "skipped: the user N0CALL is busy (N0CALL.LCK is held); nothing of theirs "
-              "was removed\n"
-              "dbfile doctor: no faults found\n");
-    for (const char* name : kUserFiles)
-        EXPECT_TRUE(site.exists(name)) << name;
 }
 
 // Doctor removes only what is provably its own: a temporary file of the

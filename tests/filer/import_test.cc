@@ -10,6 +10,7 @@
 
 #include "filer/filer_site.h"
 #include "filer/memory_site.h"
+#include "filer/terminal.h"
 
 namespace quelvan::test {
 namespace {
@@ -269,31 +270,11 @@ TEST(Import, ABadCallSignOrSubjectFlagIsRefused) {
 // Runs dbfile with its standard error on a pseudo-terminal and returns
 // what the terminal showed; standard output goes to /dev/null.
 std::string terminal_output(const FilerSite& site, const std::vector<std::string>& args) {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        ADD_FAILURE() << "no pseudo-terminal";
+    TerminalRun run = start_on_terminal(site.dir.path(), args, OnTerminal::Errors);
+    if (run.pid < 0)
         return "";
-    }
-    std::string slave_name = ptsname(master);
-    std::string program = program_path("dbfile");
-    // Everything the child needs is made before the fork.
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const char* cwd = site.dir.path().c_str();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-        int null = open("/dev/null", O_RDWR);
-        if (slave < 0 || null < 0 || chdir(cwd) != 0)
-            _exit(126);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(slave, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    int master = run.master;
+    pid_t pid = run.pid;
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

@@ -2,9 +2,7 @@
 // streams each answer goes to, for a change made, a change refused, a
 // mistake of the command line and a question about the program. What the
 // commands do is tested in this process on a site in memory.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include <thread>
 
 #include "filer/filer_site.h"
+#include "filer/terminal.h"
 
 namespace quelvan::test {
 namespace {
@@ -77,30 +76,12 @@ TEST(Program, AFailureIsNamedWithItsErrorNumber) {
 // A text typed at a terminal ends at one Ctrl-D on a line of its own.
 TEST(Program, OneCtrlDEndsATypedText) {
     FilerSite site;
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_TRUE(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0);
-    std::string slave_name = ptsname(master);
-    std::string program = program_path("dbfile");
-    std::vector<std::string> args = {program,  "add",       "TECH", "--from",
-                                     "N0CALL", "--subject", "Typed"};
-    std::vector<char*> argv;
-    for (auto& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const char* cwd = site.dir.path().c_str();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-        int null = open("/dev/null", O_RDWR);
-        if (slave < 0 || null < 0 || chdir(cwd) != 0)
-            _exit(126);
-        dup2(slave, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    ASSERT_GT(pid, 0);
+    TerminalRun run = start_on_terminal(
+        site.dir.path(), {"add", "TECH", "--from", "N0CALL", "--subject", "Typed"},
+        OnTerminal::Input);
+    ASSERT_GT(run.pid, 0);
+    int master = run.master;
+    pid_t pid = run.pid;
     const char typed[] = "Typed at the terminal\n\x04";
     ASSERT_EQ(write(master, typed, sizeof typed - 1),
               static_cast<ssize_t>(sizeof typed - 1));
