@@ -109,7 +109,7 @@ int remove_database(const Args& args, Env& env) {
         std::string bare = database_lock_file_name(left.name);
         std::string path = (*left.real_dir == "." ? "" : *left.real_dir + "/") + bare;
         if (std::string problem =
-                db_lock.acquire(env.files, path, left.dir + bare, args.wait);
+                db_lock.acquire(env.files, path, env.files.real_path(path), args.wait);
             !problem.empty())
             return refuse_change(env, {problem});
         left.texts = count_texts(env.files, db);
