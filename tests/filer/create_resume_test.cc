@@ -149,13 +149,17 @@ TEST(CreateResume, KilledAtEachRenameInARealRun) {
             }
             if (killed.status == 0)
                 continue;  // no sixth rename: the create went through
+            // Killed after its last rename, the create is whole.
+            const bool whole = holds(site.read("VORLEN.CFG"), "TECH");
             RunResult doctor = site.dbfile({"doctor"});
-            if (without_temporaries(snapshot(site.site)) != before) {
+            if (!whole && without_temporaries(snapshot(site.site)) != before) {
                 EXPECT_TRUE(holds(doctor.out, kMend)) << doctor.out;
             }
             if (finish) {
-                RunResult again = site.create("TECH", "Technical notes");
-                ASSERT_EQ(again.status, 0) << again.err;
+                if (!whole) {
+                    RunResult again = site.create("TECH", "Technical notes");
+                    ASSERT_EQ(again.status, 0) << again.err;
+                }
                 expect_made(site);
                 RunResult opened = site.command({"DOOR", "GOTO", "TECH"});
                 EXPECT_EQ(opened.status, 0) << opened.err;
