@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <cstdio>
 
 namespace quelvan {
@@ -29,7 +31,15 @@ void StandardConsole::out(std::string_view text) {
 }
 
 std::size_t StandardConsole::read_input(char* buffer, std::size_t size) {
-    return std::fread(buffer, 1, size, stdin);
+    while (!input_ended_) {
+        ssize_t got = ::read(STDIN_FILENO, buffer, size);
+        if (got > 0)
+            return static_cast<std::size_t>(got);
+        if (got < 0 && errno == EINTR)
+            continue;
+        input_ended_ = true;  // the end, or a failure that ends it
+    }
+    return 0;
 }
 
 bool StandardConsole::input_is_terminal() {

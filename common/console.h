@@ -31,6 +31,9 @@ class Console {
 
 // The real streams. The bell sounds only when standard error is a
 // terminal; console text is written at once, output when the run ends.
+// Standard input is read with read(2) itself, and its end is kept once
+// met: at a terminal one Ctrl-D at the start of a line ends the input
+// (a large fread would ask the terminal again after it).
 class StandardConsole : public Console {
   public:
     void bell() override;
@@ -40,6 +43,9 @@ class StandardConsole : public Console {
     std::size_t read_input(char* buffer, std::size_t size) override;
     bool input_is_terminal() override;
     bool console_is_terminal() override;
+
+  private:
+    bool input_ended_ = false;
 };
 
 // Keeps what was written and serves a given input, for tests.

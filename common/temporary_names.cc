@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/dos_names.h"
 #include "common/text.h"
 
 namespace quelvan {
@@ -14,20 +15,22 @@ constexpr std::size_t kRandomPart = 6;
 }  // namespace
 
 std::string temporary_template(std::string_view name) {
-    return "." + std::string(name) + "." + std::string(kRandomPart, 'X');
+    return "." + std::string(name) + std::string(kTemporaryMark) +
+           std::string(kRandomPart, 'X');
 }
 
 std::optional<std::string_view> replaced_by_temporary(std::string_view entry) {
-    // "." + at least one character + "." + the random part.
-    if (entry.size() < 3 + kRandomPart || entry[0] != '.')
+    // "." + at least one character + the mark + the random part.
+    const std::size_t tail = kTemporaryMark.size() + kRandomPart;
+    if (entry.size() < 2 + tail || entry[0] != '.')
         return std::nullopt;
-    const std::size_t dot = entry.size() - kRandomPart - 1;
-    if (entry[dot] != '.')
+    const std::size_t mark = entry.size() - tail;
+    if (!dos_names::same_name(entry.substr(mark, kTemporaryMark.size()), kTemporaryMark))
         return std::nullopt;
-    std::string_view random = entry.substr(dot + 1);
+    std::string_view random = entry.substr(entry.size() - kRandomPart);
     if (!std::all_of(random.begin(), random.end(), is_letter_or_digit))
         return std::nullopt;
-    return entry.substr(1, dot - 1);
+    return entry.substr(1, mark - 1);
 }
 
 }  // namespace quelvan

@@ -36,20 +36,29 @@ function fixed(value, places) { return sprintf("%." places "f", value) }
 
 # Texts are written one line at a time into the current file.
 function start(db, batch, call, name) {
+    finish()
     dir = out "/" db "/" sprintf("%03d", batch) "-" call
     if (!(dir in made)) {
         system("mkdir -p \"" dir "\"")
         made[dir] = 1
     }
-    if (file != "")
-        close(file)
     file = dir "/" name ".txt"
     printf "" > file
 }
-function say(line) { print line > file }
+function say(line) {
+    print line > file
+    body = body line "\n"
+}
+# A text that came out the same as an earlier one of its batch gets a
+# closing line of its own: dbfile import files one of two equal texts.
 function finish() {
-    if (file != "")
-        close(file)
+    if (file == "")
+        return
+    if ((dir SUBSEP body) in seen)
+        print "(Reported again: the fault came back.)" > file
+    seen[dir SUBSEP body] = 1
+    body = ""
+    close(file)
     file = ""
 }
 

@@ -43,7 +43,8 @@ std::string lock_for_change(FileSystem& files, const Target& target, double wait
     }
     std::string bare = database_lock_file_name(target.db.name);
     std::string path = (*dir == "." ? "" : *dir + "/") + bare;
-    return lock.acquire(files, path, shown_dir + bare, wait_seconds);
+    // Named as it stands on disk.
+    return lock.acquire(files, path, files.real_path(path), wait_seconds);
 }
 
 }  // namespace quelvan::filer

@@ -28,7 +28,7 @@ struct IndexFiles {
 void check_index_file(FileSystem& files, const formats::Database& db, char digit,
                       const std::vector<std::string>& lines, std::set<int>& described,
                       CheckResult& result) {
-    std::string path = db.index_path(digit);
+    std::string path = files.real_path(db.index_path(digit));
     for (std::size_t k = 1; k <= lines.size(); ++k) {
         const std::string& line = lines[k - 1];
         if (line.empty())
@@ -73,9 +73,10 @@ void check_data_files(FileSystem& files, const formats::Database& db,
         if (!number || described.count(*number))
             continue;
         formats::IndexPosition home = formats::position_of(*number);
-        result.faults.push_back(
-            db.dir + name + ": no index line describes it (its line is line " +
-            std::to_string(home.line) + " of " + db.index_name(home.digit) + ")");
+        result.faults.push_back(files.real_path(db.dir + name) +
+                                ": no index line describes it (its line is line " +
+                                std::to_string(home.line) + " of " +
+                                db.index_name(home.digit) + ")");
     }
 }
 

@@ -3,14 +3,22 @@
 // check_create finds every problem, a group at a time, and changes
 // nothing; then the directory is made exactly as typed (a directory of
 // another spelling is not used, as the sysop wrote it into QUELVAN.CFG),
-// the database's files written, and the configuration files last.
+// the database's files written, and the configuration files last,
+// QUELVAN.CFG before VORLEN.CFG. Each file is written whole or not at all,
+// so a create that stops anywhere leaves a state the next create of the
+// same database recognises and finishes (a newest-number file that counts
+// no text, a section that VORLEN.CFG does not offer yet, and no text
+// filed), and that dbfile remove-database undoes.
 #include <cstring>
 #include <ostream>
 
 #include "common/files.h"
 #include "common/text.h"
+#include "filer/config_faults.h"
 #include "filer/help_template.h"
+#include "filer/leftovers.h"
 #include "filer/lock.h"
+#include "filer/newest.h"
 #include "filer/site_commands.h"
 #include "filer/site_paths.h"
 #include "filer/site_settings.h"
@@ -155,45 +163,124 @@ std::vector<std::string> config_problems(const SiteConfig& site) {
     return problems;
 }
 
+// What a create of the database that stopped part way left, as the next
+// create finds it: the steps done, in the order create takes them.
+struct Progress {
+    const ServerSection* section = nullptr;  // QUELVAN.CFG has its section
+    const DoorEntry* entry = nullptr;        // VORLEN.CFG offers it
+    bool newest = false;                     // its newest-number file is there
+    bool resumed = false;                    // create finishes what one began
+};
+
+// The newest-number file as create writes it, and a database that holds
+// no text: what a create that stopped leaves.
+bool as_create_left_it(FileSystem& files, const NewDatabase& wanted) {
+    std::string bare = newest_file_name(wanted.name);
+    auto lines = files.read_lines_if_exists("", bare);
+    if (lines && (lines->empty() || newest_file_number((*lines)[0]) != 0))
+        return false;
+    if (!real_directory(files, wanted.dir))
+        return true;
+    formats::Database db{upper(plain_prefix(wanted.dir)), wanted.name};
+    return !holds_texts(files, db);
+}
+
+// The partial create's directory and capacity, when the sysop gave none
+// this time; a problem when the ones given differ.
+std::string adopt_section(const ServerSection& section, const Args& args,
+                          NewDatabase& wanted) {
+    std::string dir = section.dir;
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    if (!args.has("--dir"))
+        wanted.dir = dir;
+    if (!args.has("--capacity"))
+        wanted.capacity = trim(section.capacity);
+    if (upper(plain_prefix(wanted.dir)) != upper(plain_prefix(dir)) ||
+        wanted.capacity != trim(section.capacity))
+        return cat("a create of ", wanted.name, " stopped after it wrote its section to ",
+                   kQuelvanConfigFile, " (line ", section.line_no, ": directory ",
+                   section.dir, ", capacity ", section.capacity,
+                   "); finish it with the same --dir and --capacity, or undo it with "
+                   "dbfile remove-database ",
+                   wanted.name);
+    return "";
+}
+
 // A database of the name offered or configured already, a door list that
 // is full, files of an earlier database of the name, a missing text
-// directory.
-std::vector<std::string> clash_problems(FileSystem& files, const NewDatabase& wanted,
-                                        const SiteConfig& site) {
+// directory. What an interrupted create of the same database left is no
+// clash: `progress` says what of it is done, and create goes on from there.
+std::vector<std::string> clash_problems(FileSystem& files, const Args& args,
+                                        NewDatabase& wanted, const SiteConfig& site,
+                                        Progress& progress) {
     std::vector<std::string> problems;
     const std::string& name = wanted.name;
+    const ServerSection* section = find_section(site.settings.server, name);
     formats::QuelvanConfig found;
-    if (formats::parse_quelvan_config(site.settings.server_lines, name, found) ==
+    bool configured =
+        formats::parse_quelvan_config(site.settings.server_lines, name, found) ==
             formats::QuelvanConfigResult::Loaded &&
-        found.found_section) {
-        const ServerSection* section = find_section(site.settings.server, name);
+        found.found_section;
+    const DoorEntry* entry = find_entry(site.settings.door, name);
+    std::string newest = newest_file_name(name);
+    progress.newest = files.exists("", newest);
+    bool left_by_create = !entry && as_create_left_it(files, wanted);
+    if (configured && section && left_by_create) {
+        std::string problem = adopt_section(*section, args, wanted);
+        if (!problem.empty())
+            return {problem};
+        progress.section = section;
+        progress.resumed = true;
+    } else if (configured) {
         problems.push_back(
             name + " exists already: " + kQuelvanConfigFile + " has its section" +
             (section ? " at line " + std::to_string(section->line_no) : "") +
             "; choose another name, or use dbfile add to file texts");
     }
-    if (const DoorEntry* entry = find_entry(site.settings.door, name))
+    if (entry)
         problems.push_back(name + " exists already: " + kVorlenConfigFile +
                            " offers it at line " + std::to_string(entry->line_no) +
                            "; choose another name");
-    if (site.settings.door.entries.size() >= kMaxDatabases)
+    if (site.settings.door.entries.size() >= kMaxDatabases && !entry)
         problems.push_back(std::string(kVorlenConfigFile) + " offers " +
                            std::to_string(site.settings.door.entries.size()) +
                            " databases, as many as the door manager shows; remove one "
                            "first");
-    std::string newest = newest_file_name(name);
-    if (files.exists("", newest))
-        problems.push_back(newest + " exists already, left from an earlier database " +
-                           name + "; move it away first");
+    // A newest-number file of a database that is configured is its own;
+    // one that a create left goes on being used.
+    if (progress.newest && !configured && !entry) {
+        if (left_by_create)
+            progress.resumed = true;
+        else
+            problems.push_back(
+                newest + " exists already and counts texts of a database " + name +
+                " that is not configured; move it away first, or give the database "
+                "another name");
+    }
     const std::string& text_dir = site.settings.server.text_dir;
     if (!real_directory(files, text_dir))
         problems.push_back("the text directory " + text_dir + " (line 2 of " +
                            kQuelvanConfigFile + ") does not exist; create it (mkdir -p " +
                            text_dir + ")");
-    if (real_directory(files, wanted.dir)) {
+    // What stands where the help or trailer file goes and is no file
+    // would stop create half way.
+    for (const std::string& bare :
+         {database_help_file(name), database_trailer_file(name)}) {
+        std::string path = files.real_path(text_dir + bare);
+        FileInfo info = files.info(path);
+        if (info.kind != FileKind::None && info.kind != FileKind::Regular)
+            problems.push_back(path +
+                               " is not a regular file (a FIFO or a directory stands "
+                               "there); move it away first");
+    }
+    if (!configured && !entry && real_directory(files, wanted.dir)) {
+        // Its lock file alone is what a create that stopped leaves.
         formats::Database db{upper(plain_prefix(wanted.dir)), name};
-        if (!files.find(db.dir, db.data_pattern()).empty() ||
-            !db.index_files(files).empty())
+        bool data = false;
+        for (const auto& bare : files.find(db.dir, db.data_pattern()))
+            data = data || db.data_number(bare).has_value();
+        if (data || !db.index_files(files).empty())
             problems.push_back(wanted.dir + " holds files of a database " + name +
                                " already; move them away or give another --dir");
     }
@@ -205,8 +292,9 @@ std::vector<std::string> clash_problems(FileSystem& files, const NewDatabase& wa
 // the change is complete), the configuration files and what the new
 // database would clash with. The problems of the first group that has
 // any; none when the database can be made.
-std::vector<std::string> check_create(const NewDatabase& wanted, double wait, Env& env,
-                                      FileLock& config_lock, SiteConfig& site) {
+std::vector<std::string> check_create(const Args& args, NewDatabase& wanted, Env& env,
+                                      FileLock& config_lock, SiteConfig& site,
+                                      Progress& progress) {
     std::vector<std::string> problems = request_problems(wanted);
     if (problems.empty())
         problems = site_problems(env.files);
@@ -214,14 +302,21 @@ std::vector<std::string> check_create(const NewDatabase& wanted, double wait, En
         return problems;
     // One configuration change at a time on the site.
     const std::string lock_file = config_lock_file_name();
-    std::string problem = config_lock.acquire(env.files, lock_file, lock_file, wait);
+    std::string problem = config_lock.acquire(env.files, lock_file, lock_file, args.wait);
     if (!problem.empty())
         return {problem};
     site = read_site_config(env.files);
     problems = config_problems(site);
     if (!problems.empty())
         return problems;
-    return clash_problems(env.files, wanted, site);
+    problems = config_line_faults(site.settings);
+    if (!problems.empty()) {
+        problems.push_back(
+            "create adds a database only to configuration files that dbfile doctor "
+            "finds sound: its lines would be read as part of the entry above");
+        return problems;
+    }
+    return clash_problems(env.files, args, wanted, site, progress);
 }
 
 // The database's directory, made as typed, and its lock taken there.
@@ -236,11 +331,13 @@ std::string make_database_directory(const NewDatabase& wanted, double wait, Env&
     return db_lock.acquire_exactly(disk, dir + lock_file, wanted.dir + lock_file, wait);
 }
 
-// The newest-number file, and the help and trailer files unless they are
-// there. The first text gets 001: READ takes numbers from 1.
+// The newest-number file (unless a create that stopped wrote it), and the
+// help and trailer files unless they are there, each whole or not at all.
+// The first text gets 001: READ takes numbers from 1.
 void write_database_files(const NewDatabase& wanted, const ServerSettings& server,
-                          Env& env) {
-    write_file(env.files, newest_file_name(wanted.name), "0\r\n", WriteMode::Replace);
+                          const Progress& progress, Env& env) {
+    if (!progress.newest)
+        write_file(env.files, newest_file_name(wanted.name), "0\r\n", WriteMode::Replace);
     const std::string& text_dir = server.text_dir;
     for (const auto& [bare, bytes] :
          {std::pair<std::string, std::string>{
@@ -249,17 +346,20 @@ void write_database_files(const NewDatabase& wanted, const ServerSettings& serve
           {database_trailer_file(wanted.name), "73 de " + server.site_name + "\r\n"}}) {
         std::string path = text_dir + bare;
         if (env.files.exists(text_dir, bare))
-            env.console.text(cat("dbfile: ", path, " exists; kept as it is\n"));
+            env.console.text(
+                cat("dbfile: ", env.files.real_path(path), " exists; kept as it is\n"));
         else
-            write_file(env.files, path, bytes, WriteMode::Truncate);
+            write_file(env.files, path, bytes, WriteMode::Replace);
     }
 }
 
-void add_to_configuration(const NewDatabase& wanted, const SiteConfig& site, Env& env) {
-    write_file(
-        env.files, kQuelvanConfigFile,
-        with_server_section(site.server_bytes, wanted.name, wanted.dir, wanted.capacity),
-        WriteMode::Replace);
+void add_to_configuration(const NewDatabase& wanted, const SiteConfig& site,
+                          const Progress& progress, Env& env) {
+    if (!progress.section)
+        write_file(env.files, kQuelvanConfigFile,
+                   with_server_section(site.server_bytes, wanted.name, wanted.dir,
+                                       wanted.capacity),
+                   WriteMode::Replace);
     write_file(
         env.files, kVorlenConfigFile,
         with_door_entry(site.door_bytes, wanted.name, wanted.description, "QUELVAN"),
@@ -272,10 +372,14 @@ int create_database(const Args& args, Env& env) {
     NewDatabase wanted = requested_database(args);
     FileLock config_lock;
     SiteConfig site;
+    Progress progress;
     std::vector<std::string> problems =
-        check_create(wanted, args.wait, env, config_lock, site);
+        check_create(args, wanted, env, config_lock, site, progress);
     if (!problems.empty())
         return refuse_change(env, problems);
+    if (progress.resumed)
+        env.console.line(
+            cat("dbfile: a create of ", wanted.name, " stopped part way; finishing it"));
 
     FileLock db_lock;
     std::string problem = make_database_directory(wanted, args.wait, env, db_lock);
@@ -283,8 +387,8 @@ int create_database(const Args& args, Env& env) {
         return refuse_change(env, {problem});
     // Everything the database needs first, the configuration files last, so
     // that the door manager never offers a database the server cannot open.
-    write_database_files(wanted, site.settings.server, env);
-    add_to_configuration(wanted, site, env);
+    write_database_files(wanted, site.settings.server, progress, env);
+    add_to_configuration(wanted, site, progress, env);
     env.console.out(cat("dbfile: created ", wanted.name, " in ", wanted.dir, ", keeping ",
                         wanted.capacity, " texts; users open it with DOOR GOTO ",
                         wanted.name, "\n"));

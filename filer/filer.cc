@@ -1,8 +1,11 @@
 #include "filer/filer.h"
 
+#include <cstring>
+
 #include "common/execution_error.h"
 #include "common/exit_status.h"
 #include "common/files.h"
+#include "common/site_location.h"
 #include "common/version.h"
 #include "filer/change_lock.h"
 #include "filer/check.h"
@@ -14,6 +17,7 @@
 #include "filer/site_commands.h"
 #include "filer/text_copy.h"
 #include "filer/text_rules.h"
+#include "formats/quelvan_config.h"
 
 namespace quelvan::filer {
 
@@ -122,12 +126,15 @@ std::vector<std::string> check_import(const Options& options, Env& env, ImportJo
         return {problem};
 
     std::string subject = filed_subject(options.subject);
-    job.plan = plan_import(env.files.disk(), options.dir, filed_call(options.from),
-                           options.has_subject ? &subject : nullptr);
+    ImportRules rules{filed_call(options.from), options.has_subject ? &subject : nullptr,
+                      options.keep_going, options.cut_subjects};
+    job.plan = plan_import(env.files.disk(), options.dir, rules);
     if (!job.plan.problems.empty())
         return job.plan.problems;
     if (job.plan.sources.empty()) {
         tell_notes(env, job.plan);
+        if (job.plan.skipped > 0)
+            return {"no file of " + options.dir + " can be filed"};
         return {options.dir + " holds no files to import"};
     }
 
@@ -162,6 +169,18 @@ Filing file_counting(Env& env, const ImportJob& job, const std::vector<Text>& te
     return filing;
 }
 
+// The end of an import that went through: with files skipped by
+// --keep-going, a line that counts them and the status of a refusal, so
+// that a script sees that not everything was filed.
+int skipped_status(Env& env, const ImportPlan& plan) {
+    if (plan.skipped == 0)
+        return exit_status::ok;
+    env.console.line(cat("dbfile: ", plan.skipped,
+                         plan.skipped == 1 ? " file was" : " files were",
+                         " skipped (named above); the others are filed"));
+    return exit_status::refused;
+}
+
 // Files the checked texts and gives the number of each; a text that
 // changed since it was checked stops the filing there.
 int file_import(const Options& options, Env& env, const ImportJob& job) {
@@ -179,7 +198,7 @@ int file_import(const Options& options, Env& env, const ImportJob& job) {
         env.console.line(filed_before_line(options.database));
         return exit_status::refused;
     }
-    return exit_status::ok;
+    return skipped_status(env, job.plan);
 }
 
 int import_texts(const Options& options, Env& env) {
@@ -190,7 +209,7 @@ int import_texts(const Options& options, Env& env) {
     if (job.plan.sources.empty()) {
         env.console.text(
             cat("dbfile: every text of ", options.dir, " is filed already\n"));
-        return exit_status::ok;
+        return skipped_status(env, job.plan);
     }
     return file_import(options, env, job);
 }
@@ -218,13 +237,41 @@ int check_command(const Options& options, Env& env) {
 
 }  // namespace
 
-int run_filer(const std::vector<std::string>& args, Env& env) {
+namespace {
+
+// Enters the site directory of the run; false (told on the console) when
+// it cannot be entered.
+bool enter_site(const Options& options, const std::optional<std::string>& site_variable,
+                Env& env) {
+    SiteLocation site = locate_site(env.files.disk(), options.site, site_variable,
+                                    formats::kQuelvanConfigFile);
+    if (site.dir == ".")
+        return true;
+    if (int error = env.files.disk().chdir(site.dir)) {
+        env.console.line(cat("dbfile: cannot enter the site directory ", site.dir,
+                             " (from ", site_source_words(site.source),
+                             "): ", std::strerror(error),
+                             "; give --site DIR, set QUELVAN_SITE, or run dbfile in the "
+                             "site directory"));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int run_filer(const std::vector<std::string>& args, Env& env,
+              const std::optional<std::string>& site_variable) {
     Options options = parse_options(args);
     if (!options.error.empty()) {
         env.console.line("dbfile: " + options.error);
         env.console.text(usage());
         return exit_status::usage;
     }
+    bool on_site = options.action != Action::Help && options.action != Action::Version &&
+                   options.action != Action::Init;
+    if (on_site && !enter_site(options, site_variable, env))
+        return exit_status::refused;
     try {
         switch (options.action) {
             case Action::Help:
@@ -251,13 +298,16 @@ int run_filer(const std::vector<std::string>& args, Env& env) {
                 return list_texts(options.args, env);
             case Action::Doctor:
                 return doctor_site(options.args, env);
+            case Action::RemoveDatabase:
+                return remove_database(options.args, env);
         }
     } catch (const ExecutionError& failure) {
         // What failed, where, and what the sysop does about it.
         std::string message = cat("dbfile: ", error_message(failure.number()), " (error ",
                                   failure.number(), ")");
+        // The path as it stands on disk, not as the configuration spells it.
         if (!env.files.last_opened().empty())
-            message += " at " + env.files.last_opened();
+            message += " at " + env.files.real_path(env.files.last_opened());
         switch (options.action) {
             case Action::Add:
             case Action::Import:

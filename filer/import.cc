@@ -1,6 +1,9 @@
 #include "filer/import.h"
 
+#include <algorithm>
+
 #include "common/files.h"
+#include "common/text.h"
 #include "filer/import_folder.h"
 #include "filer/text_copy.h"
 #include "filer/text_rules.h"
@@ -8,8 +11,8 @@
 
 namespace quelvan::filer {
 
-ImportPlan plan_import(Disk& disk, const std::string& dir, const std::string& call,
-                       const std::string* subject) {
+ImportPlan plan_import(Disk& disk, const std::string& dir, const ImportRules& rules) {
+    const std::string* subject = rules.subject;
     ImportPlan plan;
     FolderScan scan = scan_folder(disk, dir);
     plan.folder = dir.empty() || dir.back() == '/' ? dir : dir + "/";
@@ -26,24 +29,41 @@ ImportPlan plan_import(Disk& disk, const std::string& dir, const std::string& ca
         TextStream text;
         if (in.open(file.path))
             text = copy_text(in, nullptr);
+        std::string where = plan.folder + file.name + ": ";
+        auto skip = [&](const std::string& why) {
+            plan.notes.push_back(where + "skipped, " + why);
+            ++plan.skipped;
+        };
         if (!in.problem().empty()) {
-            plan.problems.push_back(file.path + ": cannot be read: " + in.problem());
+            if (rules.keep_going)
+                skip("it cannot be read: " + in.problem());
+            else
+                plan.problems.push_back(file.path + ": cannot be read: " + in.problem());
             continue;
         }
-        std::string where = plan.folder + file.name + ": ";
         std::string problem = text.problem();
         if (!problem.empty()) {
-            unfit.push_back(where + problem);
+            if (rules.keep_going)
+                skip(problem);
+            else
+                unfit.push_back(where + problem);
             continue;
         }
-        std::string own = subject ? *subject : text.subject();
+        std::string own = subject ? *subject : filed_subject(text.subject());
+        if (!subject && rules.cut_subjects && own.size() > kMaxSubjectLength)
+            own = std::string(
+                trim_right(std::string_view(own).substr(0, kMaxSubjectLength)));
         problem = subject_problem(own);
         if (!problem.empty()) {
-            unfit.push_back(where + (subject ? "" : "from its first line, ") + problem);
+            std::string why = (subject ? "" : "from its first line, ") + problem;
+            if (rules.keep_going)
+                skip(why);
+            else
+                unfit.push_back(where + why);
             continue;
         }
         plan.sources.push_back(
-            {file.name, file.path, call, filed_subject(own), text.fingerprint()});
+            {file.name, file.path, rules.call, filed_subject(own), text.fingerprint()});
     }
     plan.problems.insert(plan.problems.end(), unfit.begin(), unfit.end());
     return plan;
@@ -67,8 +87,23 @@ void leave_out_filed(FileSystem& files, const Target& target, ImportPlan& plan) 
             filed.push_back(std::move(text));
         }
     }
+    // Two sources are the same text when their files agree block by block.
+    auto same_files = [&](const Source& a, const Source& b) {
+        RegularFileInput one(files.disk()), other(files.disk());
+        return a.print == b.print && one.open(a.path) && other.open(b.path) &&
+               same_text(one, other) && one.problem().empty() && other.problem().empty();
+    };
     std::vector<Source> kept;
     for (auto& source : plan.sources) {
+        auto earlier = std::find_if(kept.begin(), kept.end(), [&](const Source& before) {
+            return same_files(before, source);
+        });
+        if (earlier != kept.end()) {
+            plan.notes.push_back(plan.folder + source.name +
+                                 ": skipped, the same text as " + plan.folder +
+                                 earlier->name + ", filed in this run");
+            continue;
+        }
         const Filed* same = nullptr;
         for (const auto& text : filed) {
             if (text.print != source.print)

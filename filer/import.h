@@ -31,23 +31,35 @@ struct ImportPlan {
     std::vector<std::string> problems;  // one line each; nothing is filed when any
     std::vector<std::string> notes;     // entries left out, one line each
     std::string folder;                 // the folder as given, ending in "/"
+    std::size_t skipped = 0;            // files that cannot be filed (--keep-going)
+};
+
+// How import makes texts of the files.
+struct ImportRules {
+    std::string call;                      // as the index line holds it
+    const std::string* subject = nullptr;  // --subject; null: each text's first line
+    // --keep-going: a file that cannot be read or filed is left out with a
+    // note saying why, and counted in `skipped`; without it, such a file
+    // is a problem and nothing is filed.
+    bool keep_going = false;
+    // --cut-subjects: a subject taken from a first line longer than the
+    // subject field is cut to the field (the text keeps its line whole).
+    bool cut_subjects = false;
 };
 
 // Reads every regular file of the folder `dir` (on `disk`, exactly as
 // typed) in name order (names that
 // begin with "." are left out, and so are subdirectories; links, FIFOs and
 // devices are left out with a note), one block at a time, and makes each
-// a text from `call` with `subject`, or, when `subject` is null, the
-// text's first line that holds more than blanks.
-ImportPlan plan_import(Disk& disk, const std::string& dir, const std::string& call,
-                       const std::string* subject);
+// a text by `rules`.
+ImportPlan plan_import(Disk& disk, const std::string& dir, const ImportRules& rules);
 
 // Leaves out of the plan every text that is the same, line for line, as a
 // text already filed in the database, with a note naming the number it is
-// filed under, so that importing a folder again files nothing twice. Two
-// equal files in one folder are both filed: the sysop put both there.
-// Texts are compared by their fingerprints, and those that agree block by
-// block. Run it under the lock.
+// filed under, so that importing a folder again files nothing twice; and
+// every text that is the same as a text before it in the folder, with a
+// note naming that one, which is filed. Texts are compared whole, by their
+// fingerprints and then block by block. Run it under the lock.
 void leave_out_filed(FileSystem& files, const Target& target, ImportPlan& plan);
 
 // The source as a text to file: read again from `disk` as it is copied,

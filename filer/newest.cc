@@ -32,9 +32,6 @@ Newest read_newest(FileSystem& files, const Target& target) {
     return newest;
 }
 
-namespace {
-
-// True when the database has a data file or a non-empty index line.
 bool holds_texts(FileSystem& files, const formats::Database& db) {
     for (const auto& name : files.find(db.dir, db.data_pattern())) {
         if (db.data_number(name))
@@ -48,8 +45,6 @@ bool holds_texts(FileSystem& files, const formats::Database& db) {
     }
     return false;
 }
-
-}  // namespace
 
 std::string numbering_problem(FileSystem& files, const Target& target,
                               const Newest& newest) {

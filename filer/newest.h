@@ -25,6 +25,10 @@ struct Newest {
 // plain digits (blanks around it are allowed) from 0 to 999.
 Newest read_newest(FileSystem& files, const Target& target);
 
+// True when the database has a data file or an index line that holds
+// anything.
+bool holds_texts(FileSystem& files, const formats::Database& db);
+
 // Why numbering cannot go on from `newest`, or "": the file cannot be
 // read as a number, or it is missing while the database holds texts (the
 // next text would then be filed over 000 whatever it holds).

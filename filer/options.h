@@ -3,6 +3,7 @@
 // file texts (add, import, check) also get their flags as named fields.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ enum class Action {
     Remove,
     Replace,
     List,
-    Doctor
+    Doctor,
+    RemoveDatabase
 };
 
 // The arguments of one command: its words, the value of each flag, and
@@ -39,13 +41,18 @@ struct Options {
     std::string from;      // --from
     std::string subject;   // --subject
     bool has_subject = false;
-    std::string dir;  // import: the directory of texts
+    std::string dir;            // import: the directory of texts
+    bool keep_going = false;    // import --keep-going
+    bool cut_subjects = false;  // import --cut-subjects
+    // The site directory given by --site (every command but init).
+    std::optional<std::string> site;
     // Why the command line cannot be used; empty when it can.
     std::string error;
 };
 
 // Reads the arguments after the program name. Flags take their value as
-// the next argument or after "=" (--from=N0CALL).
+// the next argument or after "=" (--from=N0CALL). --site DIR may also
+// stand before the command.
 Options parse_options(const std::vector<std::string>& args);
 
 // The usage text printed by --help and after a usage error.

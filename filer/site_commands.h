@@ -1,5 +1,5 @@
 // The commands of dbfile that set up and keep a site: init, create,
-// remove, replace, list and doctor. Each refusal names the path as the
+// remove-database, remove, replace, list and doctor. Each refusal names the path as the
 // sysop wrote it and says what to do; nothing is changed when one is
 // refused.
 #pragma once
@@ -30,6 +30,7 @@ int remove_text(const Args& args, Env& env);
 int replace_text(const Args& args, Env& env);
 int list_texts(const Args& args, Env& env);
 int doctor_site(const Args& args, Env& env);
+int remove_database(const Args& args, Env& env);
 
 // How every dbfile command refuses a change: writes each problem as a line
 // of its own and "nothing was changed"; returns the exit status of a

@@ -13,8 +13,7 @@ namespace quelvan::filer {
 namespace {
 
 // The data-file bytes of a text, handed out as they are asked for. Each
-// block read gives at most twice its size (a lone CR becomes CR LF) plus
-// the line begun in the blocks before it.
+// block read gives at most twice its size (a lone CR becomes CR LF).
 class DataBytes {
   public:
     explicit DataBytes(InputFile& in) : in_(in), block_(new char[kBlockSize]) {}

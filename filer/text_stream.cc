@@ -38,6 +38,8 @@ std::string TextStream::problem() const {
 }
 
 void TextStream::take_subject(std::string_view line) {
+    if (has_subject_)
+        return;
     std::size_t start = line.find_first_not_of(" \t");
     if (start == std::string_view::npos)
         return;

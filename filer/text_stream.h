@@ -1,12 +1,14 @@
 // A text followed as its blocks arrive, so that filing a text of any size
 // holds one block of it: the checks of text_problem, the subject of
-// first_line_subject and the bytes of its data file, all in one pass.
+// first_line_subject and the bytes of its data file, all in one pass. The
+// data file holds the text whole: lines of any length pass through.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "common/input.h"
 #include "common/lines.h"
 
 namespace quelvan::filer {
@@ -37,20 +39,26 @@ struct Fingerprint {
 class TextStream {
   public:
     // Takes the next block of the text and hands the data-file bytes it
-    // completes to `write` (called with string_views valid only during the
-    // call): each line of the text (the rule of lines.h, which also cuts a
-    // line at kLongestLine bytes) followed by CR LF, up to the first Ctrl-Z.
-    // The bytes after a Ctrl-Z are still checked.
+    // gives to `write` (called with string_views valid only during the
+    // call): every line of the text whole, however long, each ending in
+    // CR LF (the line rule of lines.h, copied by CrLfCopier of input.h), up
+    // to the first Ctrl-Z. A text is copied, never read as values, so no
+    // line of it is cut. The bytes after a Ctrl-Z are still checked.
     template <typename Write>
     void feed(std::string_view block, Write write) {
         check(block);
-        splitter_.feed(block, [&](std::string_view line) { take_line(line, write); });
+        if (!has_subject_)
+            subject_lines_.feed(block,
+                                [&](std::string_view line) { take_subject(line); });
+        copier_.feed(block, [&](std::string_view bytes) { take_bytes(bytes, write); });
     }
 
-    // Ends the text: its last line, when it had no line end.
+    // Ends the text: the line end of its last line, when it had none.
     template <typename Write>
     void finish(Write write) {
-        splitter_.finish([&](std::string_view line) { take_line(line, write); });
+        if (!has_subject_)
+            subject_lines_.finish([&](std::string_view line) { take_subject(line); });
+        copier_.finish([&](std::string_view bytes) { take_bytes(bytes, write); });
     }
 
     // Feeds the whole of `bytes` and finishes, writing nowhere.
@@ -59,7 +67,8 @@ class TextStream {
     // After finish: why the text cannot be filed, or "" (see text_problem).
     std::string problem() const;
     // Its first line that holds more than blanks, without surrounding
-    // blanks and tabs; "" when none.
+    // blanks and tabs; "" when none. The subject is a value: a line longer
+    // than kLongestLine is taken as its first kLongestLine bytes.
     const std::string& subject() const { return subject_; }
     // Of the data-file bytes handed on so far.
     const Fingerprint& fingerprint() const { return fingerprint_; }
@@ -68,17 +77,14 @@ class TextStream {
     void check(std::string_view block);
 
     template <typename Write>
-    void take_line(std::string_view line, Write& write) {
-        if (!has_subject_)
-            take_subject(line);
-        fingerprint_.add(line);
-        fingerprint_.add("\r\n");
-        write(line);
-        write(std::string_view("\r\n"));
+    void take_bytes(std::string_view bytes, Write& write) {
+        fingerprint_.add(bytes);
+        write(bytes);
     }
     void take_subject(std::string_view line);
 
-    LineSplitter splitter_;
+    LineSplitter subject_lines_;  // the lines up to the subject
+    CrLfCopier copier_;
     Fingerprint fingerprint_;
     std::string subject_;
     bool has_subject_ = false;

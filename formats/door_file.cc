@@ -211,6 +211,25 @@ std::vector<std::string> door_section(std::string_view name, std::string_view la
     return {":" + std::string(name), std::string(kEchoOff), command, "EXIT"};
 }
 
+bool has_door_file_layout(const std::vector<std::string>& lines) {
+    if (lines.empty() || upper(left(lines[0], 6)) != "@GOTO ")
+        return false;
+    const std::string target = upper(trim(std::string_view(lines[0]).substr(6)));
+    if (target.empty())
+        return false;
+    std::size_t last = lines.size();
+    while (last > 1 && trim(lines[last - 1]).empty())
+        --last;
+    const std::string end = upper(trim(lines[last - 1]));
+    if (last == 1 || (end != "EXIT" && end != "@EXIT"))
+        return false;
+    for (std::size_t i = 1; i < last; ++i) {
+        if (upper(trim_right(lines[i])) == ":" + target)
+            return true;
+    }
+    return false;
+}
+
 std::string no_door_section_text() {
     // %1, the first argument of the batch run, is the user's reply name.
     return ":" + std::string(kNoDoor) + "\r\n@COPY " + kClosedDoorText + " " +

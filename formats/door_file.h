@@ -124,6 +124,14 @@ std::string goto_column_name(std::string_view line);
 // "NONE" for a file without such a first line.
 std::string goto_target(const std::vector<std::string>& lines);
 
+// True when `lines` have the layout the door manager writes: a GOTO line
+// first ("@GOTO " in any letter case, then a name), after it the label of
+// the section it jumps to (":" and the name, in any letter case, blanks
+// after it allowed), and EXIT or @EXIT as the last line that holds
+// anything. This tells a user's door file from a batch file of the
+// sysop's that merely ends in ".BAT".
+bool has_door_file_layout(const std::vector<std::string>& lines);
+
 // The section of an open door, as lines: the label ":" + `name` (the first
 // four characters of the database's line), "@ECHO OFF", the launch command
 // with the server's database field when it runs the server, and "EXIT".

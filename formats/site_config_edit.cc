@@ -1,5 +1,6 @@
 #include "formats/site_config_edit.h"
 
+#include "common/lines.h"
 #include "common/text.h"
 #include "formats/door_file.h"
 
@@ -66,7 +67,31 @@ std::size_t start_of_line(const std::vector<RawLine>& lines, std::size_t line_no
     return line_no == 0 ? std::string_view::npos : lines[line_no - 1].start;
 }
 
+// The bytes without lines `first` and `first` + 1 (counted from 1), each
+// with its line end; a line past the text's end is no line to remove.
+std::string without_line_pair(std::string_view bytes, std::size_t first) {
+    std::size_t text_end = 0;
+    std::vector<RawLine> lines = raw_lines(bytes, text_end);
+    if (first == 0 || first > lines.size())
+        return std::string(bytes);
+    std::size_t from = lines[first - 1].start;
+    std::size_t to = first + 1 < lines.size() ? lines[first + 1].start : text_end;
+    return std::string(bytes.substr(0, from)) + std::string(bytes.substr(to));
+}
+
 }  // namespace
+
+std::string without_server_section(std::string_view bytes, std::string_view name) {
+    const ServerSettings settings = read_server_settings(split_lines(bytes));
+    const ServerSection* section = find_section(settings, name);
+    return section ? without_line_pair(bytes, section->line_no) : std::string(bytes);
+}
+
+std::string without_door_entry(std::string_view bytes, std::string_view name) {
+    const DoorSettings settings = read_door_settings(split_lines(bytes));
+    const DoorEntry* entry = find_entry(settings, name);
+    return entry ? without_line_pair(bytes, entry->line_no) : std::string(bytes);
+}
 
 std::string new_server_config(std::string_view site_name) {
     std::string name(site_name);

@@ -36,6 +36,13 @@ std::string with_server_section(std::string_view bytes, std::string_view name,
 std::string with_door_entry(std::string_view bytes, std::string_view name,
                             std::string_view description, std::string_view launch);
 
+// The file's bytes without the database `name` (upper case): the key line
+// and capacity line of its section, or its database line and the launch
+// line after it, each with its line end. Every other byte stays as it
+// was; a file without the database is given back as it is.
+std::string without_server_section(std::string_view bytes, std::string_view name);
+std::string without_door_entry(std::string_view bytes, std::string_view name);
+
 // The database line that with_door_entry writes: the name field, blanks up
 // to the description column, the description.
 std::string door_database_line(std::string_view name, std::string_view description);

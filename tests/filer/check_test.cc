@@ -20,28 +20,27 @@ TEST(Check, NamesEveryFaultOfTheFixtureAndExitsNonZero) {
     RunResult run = run_filer_in_process({"check", "TECH"}, site.file_system());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(
-        run.out,
-        "TECH\\TECH0.IDX line 2: has no comma, so WHAT answers \"Sorry, Bad search "
-        "format, try again\"\n"
-        "TECH\\TECH0.IDX line 3: describes file 005, whose line is line 6 of "
-        "TECH0.IDX; the listings take it for file 002\n"
-        "TECH\\TECH0.IDX line 4: starts with \".1X3\", which is not a file tag such "
-        "as .042\n"
-        "TECH\\TECH0.IDX line 5: describes TECH.004, which does not exist\n"
-        "TECH\\TECH1.IDX line 1: describes file 042, whose line is line 43 of "
-        "TECH0.IDX; the listings take it for file 100\n"
-        "TECH\\TECH1.IDX line 1: describes TECH.042, which does not exist\n"
-        "TECH\\TECH2.IDX line 101: stands past the 100 lines of an index file\n"
-        "TECH\\TECH.005: no index line describes it (its line is line 6 of "
-        "TECH0.IDX)\n"
-        "TECH\\TECH.077: no index line describes it (its line is line 78 of "
-        "TECH0.IDX)\n"
-        "TECH\\TECH.299: no index line describes it (its line is line 100 of "
-        "TECH2.IDX)\n"
-        "LASTTECH starts with \"2\", which names file 002; that is no entry of the "
-        "database\n"
-        "TECH: 11 faults found\n");
+    EXPECT_EQ(run.out,
+              "tech/TECH0.IDX line 2: has no comma, so WHAT answers \"Sorry, Bad search "
+              "format, try again\"\n"
+              "tech/TECH0.IDX line 3: describes file 005, whose line is line 6 of "
+              "TECH0.IDX; the listings take it for file 002\n"
+              "tech/TECH0.IDX line 4: starts with \".1X3\", which is not a file tag such "
+              "as .042\n"
+              "tech/TECH0.IDX line 5: describes TECH.004, which does not exist\n"
+              "tech/TECH1.IDX line 1: describes file 042, whose line is line 43 of "
+              "TECH0.IDX; the listings take it for file 100\n"
+              "tech/TECH1.IDX line 1: describes TECH.042, which does not exist\n"
+              "tech/TECH2.IDX line 101: stands past the 100 lines of an index file\n"
+              "tech/TECH.005: no index line describes it (its line is line 6 of "
+              "TECH0.IDX)\n"
+              "tech/TECH.077: no index line describes it (its line is line 78 of "
+              "TECH0.IDX)\n"
+              "tech/TECH.299: no index line describes it (its line is line 100 of "
+              "TECH2.IDX)\n"
+              "LASTTECH starts with \"2\", which names file 002; that is no entry of the "
+              "database\n"
+              "TECH: 11 faults found\n");
     // Checking changes nothing.
     EXPECT_EQ(site.files(), before);
 }
@@ -133,7 +132,7 @@ TEST(Check, ANewestNumberThatPointsAtNoEntry) {
         std::string line_fault =
             site.dir.exists("tech/TECH.043")
                 ? ""
-                : "TECH\\TECH0.IDX line 44: describes TECH.043, which does not exist\n";
+                : "tech/TECH0.IDX line 44: describes TECH.043, which does not exist\n";
         EXPECT_EQ(run.out, line_fault + c.fault + "\nTECH: " +
                                (line_fault.empty() ? "1 fault" : "2 faults") +
                                " found\n");

@@ -10,6 +10,7 @@
 
 #include "filer/filer_site.h"
 #include "filer/memory_site.h"
+#include "filer/terminal.h"
 
 namespace quelvan::test {
 namespace {
@@ -131,10 +132,84 @@ TEST(Import, EveryBadTextIsNamed) {
               "dbfile: nothing was changed\n");
 }
 
+// Every kind of file a real note folder holds: with --keep-going the bad
+// ones are skipped with a line saying why, the good ones filed, two equal
+// files filed once, and the status says that some were skipped; without
+// it the run stays all or nothing.
+TEST(Import, KeepGoingFilesTheGoodTextsOfARealFolder) {
+    auto fill = [](MemoryFilerSite& site) {
+        site.dir.write("in/a-good", "Good\n");
+        site.dir.write("in/b-empty", "");
+        site.dir.write("in/c-binary", std::string("PK\0\0zip", 7));
+        site.dir.write("in/d-long", std::string(58, 'x') + "\nbody\n");
+        site.dir.write("in/e-same", "Same text\nwritten twice\n");
+        site.dir.write("in/f-same", "Same text\nwritten twice\n");
+        site.dir.write("in/g-good", "Good too\n");
+    };
+    {
+        SCOPED_TRACE("--keep-going");
+        MemoryFilerSite site;
+        fill(site);
+        RunResult run =
+            site.dbfile({"import", "TECH", "in", "--from", "N0CALL", "--keep-going"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "000 a-good\n001 e-same\n002 g-good\n");
+        EXPECT_EQ(run.err,
+                  "dbfile: in/b-empty: skipped, it is empty\n"
+                  "dbfile: in/c-binary: skipped, it holds NUL bytes, so it is not text\n"
+                  "dbfile: in/d-long: skipped, from its first line, the subject is 58 "
+                  "characters long; at most 57 keep the index line within 79 columns\n"
+                  "dbfile: in/f-same: skipped, the same text as in/e-same, filed in this "
+                  "run\n"
+                  "dbfile: 3 files were skipped (named above); the others are filed\n");
+        EXPECT_EQ(site.dir.read("tech/TECH0.IDX"),
+                  crlf({filed_line(".000", "N0CALL", "Good"),
+                        filed_line(".001", "N0CALL", "Same text"),
+                        filed_line(".002", "N0CALL", "Good too")}));
+    }
+    {
+        SCOPED_TRACE("--keep-going --cut-subjects");
+        MemoryFilerSite site;
+        fill(site);
+        RunResult run = site.dbfile({"import", "TECH", "in", "--from", "N0CALL",
+                                     "--keep-going", "--cut-subjects"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "000 a-good\n001 d-long\n002 e-same\n003 g-good\n");
+        EXPECT_EQ(FileSystem::split_lines(site.dir.read("tech/TECH0.IDX"))[1],
+                  filed_line(".001", "N0CALL", std::string(57, 'x')));
+        // The text keeps its first line whole.
+        EXPECT_EQ(site.dir.read("tech/TECH.001"), crlf({std::string(58, 'x'), "body"}));
+    }
+    {
+        SCOPED_TRACE("without --keep-going");
+        MemoryFilerSite site;
+        fill(site);
+        auto before = site.files();
+        RunResult run = site.dbfile({"import", "TECH", "in", "--from", "N0CALL"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("in/b-empty: it is empty"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("nothing was changed"), std::string::npos);
+        EXPECT_EQ(site.files(), before);
+    }
+    {
+        SCOPED_TRACE("nothing left to file");
+        MemoryFilerSite site;
+        site.dir.write("in/empty", "");
+        RunResult run =
+            site.dbfile({"import", "TECH", "in", "--from", "N0CALL", "--keep-going"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err,
+                  "dbfile: in/empty: skipped, it is empty\n"
+                  "dbfile: no file of in can be filed\n"
+                  "dbfile: nothing was changed\n");
+    }
+}
+
 TEST(Import, MoreTextsThanTheRingKeepsAreRefused) {
     MemoryFilerSite site("100");
     for (int i = 0; i < 101; ++i)
-        site.dir.write("in/t" + std::to_string(1000 + i), "Text\n");
+        site.dir.write("in/t" + std::to_string(1000 + i),
+                       "Text " + std::to_string(i) + "\n");
     auto before = site.files();
     RunResult run = site.dbfile({"import", "TECH", "in", "--from", "N0CALL"});
     EXPECT_EQ(run.status, 1);
@@ -195,31 +270,11 @@ TEST(Import, ABadCallSignOrSubjectFlagIsRefused) {
 // Runs dbfile with its standard error on a pseudo-terminal and returns
 // what the terminal showed; standard output goes to /dev/null.
 std::string terminal_output(const FilerSite& site, const std::vector<std::string>& args) {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        ADD_FAILURE() << "no pseudo-terminal";
+    TerminalRun run = start_on_terminal(site.dir.path(), args, OnTerminal::Errors);
+    if (run.pid < 0)
         return "";
-    }
-    std::string slave_name = ptsname(master);
-    std::string program = program_path("dbfile");
-    // Everything the child needs is made before the fork.
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const char* cwd = site.dir.path().c_str();
-    pid_t pid = fork();
-    if (pid == 0) {
-        int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-        int null = open("/dev/null", O_RDWR);
-        if (slave < 0 || null < 0 || chdir(cwd) != 0)
-            _exit(126);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(slave, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    int master = run.master;
+    pid_t pid = run.pid;
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -252,7 +307,11 @@ TEST(Import, CountsTheTextsFiledOnATerminalOnly) {
         MemoryFilerSite site;
         write_texts(site);
         RunResult run = run_filer_in_process({"import", "TECH", "in", "--from", "N0CALL"},
-                                             site.disk(), {"", terminal});
+                                             site.disk(), [&] {
+                                                 FilerConsole how;
+                                                 how.console_is_terminal = terminal;
+                                                 return how;
+                                             }());
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, terminal
                                ? "\rdbfile: 1 of 3 texts filed\rdbfile: 2 of 3 texts "

@@ -79,7 +79,7 @@ struct Outcome {
 Outcome run_failing_at(MemoryFilerSite& site, long fail_at,
                        const std::vector<std::string>& args, const std::string& input) {
     fakes::FaultyFileSystem faulty(site.disk(), fail_at, ENOSPC);
-    RunResult run = run_filer_in_process(args, faulty, {input});
+    RunResult run = run_filer_in_process(args, faulty, typed(input));
     if (faulty.fired()) {
         EXPECT_NE(run.err.find("Disk full (error 61)"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");

@@ -54,12 +54,10 @@ LargeText large_text() {
     add("\tcolumns\tand\fa page", "\n");
     // The third block ends in a line whose LF opens the fourth.
     fill_to(3 * kBlock + 1, 'c', "\n");
-    // A line of 20,000 bytes across the fourth block edge, and one too
-    // long to be kept whole: a line is cut at its first 32,767 bytes, as
-    // whenever a line is read.
+    // A line of 20,000 bytes across the fourth block edge, and one longer
+    // than the longest line read as a value: a text is filed whole.
     add(std::string(20000, 'd'), "\n");
-    text.bytes += std::string(40000, 'e') + "\r\n";
-    lines.push_back(std::string(32767, 'e'));
+    add(std::string(40000, 'e'), "\r\n");
     for (int k = 0; text.bytes.size() < 340000; ++k)
         add("closing line " + std::to_string(k), "\n");
     add("the last line, without a line end", "");
@@ -121,6 +119,78 @@ TEST(LargeText, IsFiledByteForByteByAddImportAndReplace) {
         RunResult run = site.dbfile({"replace", "TECH", "0", "new.txt"});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(site.dir.read("tech/TECH.000"), text.data_file);
+    }
+}
+
+// Lines longer than the longest line read as a value (32,767 bytes) are
+// a text's own: add, import and replace file them whole, and READ gives
+// them back byte for byte.
+TEST(LargeText, LongLinesComeBackWholeThroughRead) {
+    for (std::size_t length : {40000u, 100000u}) {
+        const std::string text = "Long lines\r\n" + std::string(length, 'L') + "\r\n" +
+                                 std::string(length, 'M') + "\r\nend\r\n";
+        auto read_back = [&](MemoryFilerSite& site, const char* number) {
+            std::string reply = site.ask(std::string("READ ") + number);
+            EXPECT_EQ(reply.substr(0, text.size()), text);
+            EXPECT_EQ(reply.substr(text.size(), 2), "\r\n");
+        };
+        SCOPED_TRACE(length);
+        {
+            SCOPED_TRACE("add");
+            MemoryFilerSite site;
+            ASSERT_EQ(site.add("TECH", "N0CALL", "Long", "skip\n").status, 0);
+            ASSERT_EQ(site.dbfile(add_args(), text).status, 0);
+            EXPECT_EQ(site.dir.read("tech/TECH.001"), text);
+            read_back(site, "1");
+        }
+        {
+            SCOPED_TRACE("import");
+            MemoryFilerSite site;
+            ASSERT_EQ(site.add("TECH", "N0CALL", "Long", "skip\n").status, 0);
+            site.dir.write("in/long.txt", text);
+            RunResult run = site.dbfile({"import", "TECH", "in", "--from", "N0CALL"});
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(site.dir.read("tech/TECH.001"), text);
+            read_back(site, "1");
+        }
+        {
+            SCOPED_TRACE("replace");
+            MemoryFilerSite site;
+            ASSERT_EQ(site.add("TECH", "N0CALL", "Short", "short\n").status, 0);
+            ASSERT_EQ(site.add("TECH", "N0CALL", "Short", "short again\n").status, 0);
+            site.dir.write("new.txt", text);
+            ASSERT_EQ(site.dbfile({"replace", "TECH", "1", "new.txt"}).status, 0);
+            EXPECT_EQ(site.dir.read("tech/TECH.001"), text);
+            read_back(site, "1");
+        }
+    }
+}
+
+// Two texts alike in their first 32,767 bytes and different after them
+// are two texts: import files the second beside the first, and files both
+// of one folder.
+TEST(LargeText, TextsThatDifferOnlyPastTheLongestValueAreBothFiled) {
+    const std::string head = "Same start\n" + std::string(40000, 's');
+    const std::string one = head + "one\n", other = head + "two\n";
+    {
+        SCOPED_TRACE("against a filed text");
+        MemoryFilerSite site;
+        ASSERT_EQ(site.dbfile(add_args(), one).status, 0);
+        site.dir.write("in/other", other);
+        RunResult run = site.dbfile({"import", "TECH", "in", "--from", "N0CALL"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "001 other\n");
+        EXPECT_EQ(site.ask("READ 1").substr(0, head.size() + 6),
+                  crlf({"Same start", std::string(40000, 's') + "two"}));
+    }
+    {
+        SCOPED_TRACE("in one folder");
+        MemoryFilerSite site;
+        site.dir.write("in/a", one);
+        site.dir.write("in/b", other);
+        RunResult run = site.dbfile({"import", "TECH", "in", "--from", "N0CALL"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "000 a\n001 b\n");
     }
 }
 

@@ -153,7 +153,7 @@ TEST(Lock, ARunThatCannotGetTheLockInTimeChangesNothing) {
         EXPECT_EQ(
             run.err,
             "dbfile: another dbfile run is changing this database (it holds "
-            "TECH\\TECH.LCK); gave up after waiting 0.2 seconds; try again when it has "
+            "tech/TECH.LCK); gave up after waiting 0.2 seconds; try again when it has "
             "finished, or give --wait SECONDS\n"
             "dbfile: nothing was changed\n");
     }
@@ -182,7 +182,7 @@ TEST(Lock, EveryChangeOfADatabaseWaitsForItsLock) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err,
                   "dbfile: another dbfile run is changing this database (it holds "
-                  "TECH\\TECH.LCK); gave up after waiting 10 seconds; try again when it "
+                  "tech/TECH.LCK); gave up after waiting 10 seconds; try again when it "
                   "has finished, or give --wait SECONDS\n"
                   "dbfile: nothing was changed\n");
         EXPECT_EQ(run.out, "");
@@ -215,7 +215,7 @@ TEST(Lock, ALockFileThatIsNoRegularFileIsRefused) {
     };
     const Case cases[] = {
         {"a FIFO", [](fakes::MemoryFiles& disk) { disk.others.insert("tech/TECH.LCK"); },
-         "dbfile: cannot open the lock file TECH\\TECH.LCK: it is not a regular file "
+         "dbfile: cannot open the lock file tech/TECH.LCK: it is not a regular file "
          "(a FIFO, socket or device stands there); move it away, and dbfile makes the "
          "lock file anew\n"},
         {"a link",
@@ -223,7 +223,7 @@ TEST(Lock, ALockFileThatIsNoRegularFileIsRefused) {
              disk.files["elsewhere"] = "";
              disk.links["tech/TECH.LCK"] = "../elsewhere";
          },
-         "dbfile: cannot open the lock file TECH\\TECH.LCK: Too many levels of symbolic "
+         "dbfile: cannot open the lock file tech/TECH.LCK: Too many levels of symbolic "
          "links; the user running dbfile must be able to write there\n"},
     };
     for (const auto& c : cases) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "filer/filer.h"
 #include "filer/filer_site.h"
 #include "formats/door_file.h"
+#include "formats/lock_files.h"
 #include "support/site_runs.h"
 
 namespace quelvan::test {
@@ -42,7 +44,16 @@ inline std::int64_t test_seconds() {
 struct FilerConsole {
     std::string input;                 // its standard input
     bool console_is_terminal = false;  // standard error is a terminal
+    // QUELVAN_SITE as the run's environment holds it (unset when none).
+    std::optional<std::string> site_variable;
 };
+
+// A console whose standard input is `input`, not a terminal.
+inline FilerConsole typed(std::string_view input) {
+    FilerConsole how;
+    how.input = std::string(input);
+    return how;
+}
 
 // One run of dbfile on `files`, from their working directory.
 inline RunResult run_filer_in_process(const std::vector<std::string>& args,
@@ -53,7 +64,17 @@ inline RunResult run_filer_in_process(const std::vector<std::string>& args,
     console.console_terminal = how.console_is_terminal;
     Env env{files, clock, console};
     RunResult run;
-    run.status = filer::run_filer(args, env);
+    // A run enters its site directory, and a process's working directory
+    // ends with it: the memory disk's goes back to where it was.
+    auto* memory = dynamic_cast<fakes::MemoryDisk*>(&files.disk());
+    const std::string started = memory ? memory->working_directory() : "";
+    run.status = filer::run_filer(args, env, how.site_variable);
+    if (memory && memory->working_directory() != started) {
+        std::string back;
+        for (char c : memory->working_directory() + "/")
+            back += c == '/' ? "../" : "";
+        EXPECT_EQ(memory->chdir(back + started), 0);
+    }
     run.out = console.output;
     run.err = console.errors;
     return run;
@@ -85,7 +106,7 @@ class MemoryFilerSite {
     }
 
     RunResult dbfile(const std::vector<std::string>& args, std::string_view input = "") {
-        return run_filer_in_process(args, site.file_system(), {std::string(input)});
+        return run_filer_in_process(args, site.file_system(), typed(input));
     }
 
     RunResult add(std::string_view db, std::string_view from, std::string_view subject,
@@ -96,6 +117,14 @@ class MemoryFilerSite {
     }
 
     fakes::MemoryFiles& disk() { return site.file_system(); }
+
+    // Asks the server a TECH command as USER1, in this process, and gives
+    // the reply file.
+    std::string ask(std::string_view command) {
+        InProcessRun run = site.quelvan("!TECH @USER1 <USER1> *" + std::string(command));
+        EXPECT_EQ(run.status, 0);
+        return site.read("USER1.OUT").value_or("");
+    }
 
     // The site's content, as snapshot() gives it for a site on disk.
     std::map<std::string, std::string> files() const { return contents_of(site.files()); }
@@ -119,7 +148,7 @@ class MemorySysopSite {
     }
 
     RunResult dbfile(const std::vector<std::string>& args, std::string_view input = "") {
-        return run_filer_in_process(args, disk(), {std::string(input)});
+        return run_filer_in_process(args, disk(), typed(input));
     }
 
     RunResult create(const std::string& name, const std::string& description) {
@@ -131,11 +160,13 @@ class MemorySysopSite {
         return dbfile({"add", db, "--from", "N0ABC", "--subject", subject}, text);
     }
 
-    // One command of the user N0CALL as bbshost gives it: DOOR words go to
-    // the door manager, the others to the server of the database that the
-    // user's door file opens. bbshost takes the reply file away once it is
-    // sent, and the user's lock file (N0CALL.LCK) stays, never removed.
+    // One command of the user N0CALL as bbshost gives it: bbshost takes
+    // the user's lock (N0CALL.LCK) and marks the user active on it, then
+    // DOOR words go to the door manager, the others to the server of the
+    // database that the user's door file opens, and bbshost takes the
+    // reply file away once it is sent.
     void command(const std::vector<std::string>& words) {
+        EXPECT_EQ(formats::mark_user_active(disk(), "N0CALL"), 0);
         std::string tail;
         for (std::size_t i = words[0] == "DOOR" ? 1 : 0; i < words.size(); ++i)
             tail += (tail.empty() ? "" : " ") + words[i];
@@ -148,7 +179,6 @@ class MemorySysopSite {
                            "!" + pad_right(db, 4) + " @N0CALL <N0CALL> *" + tail, disk());
         }
         disk().files.erase("site/N0CALL.OUT");
-        disk().files.emplace("site/N0CALL.LCK", "");
     }
 
     // The files of the site, by their paths in it.

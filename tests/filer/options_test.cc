@@ -66,6 +66,22 @@ TEST(Options, Mistakes) {
         EXPECT_EQ(parse_options(c.args).error, c.error);
 }
 
+TEST(Options, TheSiteStandsBeforeOrAfterTheCommand) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--site", "/srv/bbs", "check", "TECH"},
+                                               {"--site=/srv/bbs", "check", "TECH"},
+                                               {"check", "TECH", "--site", "/srv/bbs"},
+                                               {"check", "--site=/srv/bbs", "TECH"}}) {
+        Options options = parse_options(args);
+        EXPECT_EQ(options.error, "");
+        EXPECT_EQ(options.action, Action::Check);
+        EXPECT_EQ(options.database, "TECH");
+        EXPECT_EQ(options.site, std::optional<std::string>("/srv/bbs"));
+    }
+    EXPECT_EQ(parse_options({"doctor"}).site, std::nullopt);
+    EXPECT_EQ(parse_options({"list", "--site", "s"}).args.words.size(), 0u);
+}
+
 TEST(Options, HelpAndVersionAlone) {
     EXPECT_EQ(parse_options({"--help"}).action, Action::Help);
     EXPECT_EQ(parse_options({"-h"}).action, Action::Help);
@@ -130,7 +146,12 @@ TEST(Options, MistakesOfTheSiteCommands) {
         {{"remove", "TECH"}, "remove takes a database name and a text number"},
         {{"replace", "TECH", "1"},
          "replace takes a database name, a text number and a file"},
-        {{"list", "-x", "TECH"}, "list takes a database name"},
+        {{"list", "-x", "TECH"},
+         "list takes one database name, or none for every database"},
+        {{"remove-database"}, "remove-database takes a database name"},
+        {{"init", "d", "--name=S", "--site", "x"}, "init takes no option \"--site\""},
+        {{"--site", "x", "init", "d", "--name=S"}, "init takes no option \"--site\""},
+        {{"doctor", "--site"}, "--site needs a value"},
         {{"doctor", "extra"}, "doctor takes no words"},
         {{"doctor", "--fix=1"}, "doctor takes no option \"--fix=1\""},
         {{"list", "TECH", "--"}, "list takes no option \"--\""},
@@ -157,15 +178,18 @@ TEST(Options, TheUsageText) {
     EXPECT_EQ(std::string(usage()),
               "usage: dbfile init DIR --name SITE\n"
               "       dbfile create NAME --description TEXT [--dir DIR] [--capacity N]\n"
+              "       dbfile remove-database NAME [--keep-texts]\n"
               "       dbfile add NAME --from CALL --subject TEXT < FILE\n"
               "       dbfile import NAME FOLDER --from CALL [--subject TEXT]\n"
-              "       dbfile list NAME\n"
+              "                     [--keep-going] [--cut-subjects]\n"
+              "       dbfile list [NAME]\n"
               "       dbfile remove NAME NUMBER\n"
               "       dbfile replace NAME NUMBER FILE [--from CALL] [--subject TEXT]\n"
               "       dbfile check NAME\n"
-              "       dbfile doctor [--days N] [--fix]\n"
-              "Sets up and keeps the site in the current directory (the directory\n"
-              "holding QUELVAN.CFG; init makes one). Commands that change a database\n"
+              "       dbfile doctor [--days N] [--fix | --dry-run]\n"
+              "Every command but init works on the site given by --site DIR, else by\n"
+              "QUELVAN_SITE, else the current directory when it holds QUELVAN.CFG,\n"
+              "else /var/lib/quelvan (init makes a site). Commands that change a database\n"
               "wait up to --wait SECONDS (10) for another run to finish.\n");
 }
 

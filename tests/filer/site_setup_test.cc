@@ -208,5 +208,67 @@ TEST(SiteSetup, InitRefusesADirectoryThatHoldsFiles) {
     EXPECT_FALSE(top.exists("new/QUELVAN.CFG"));
 }
 
+// Every command but init finds the site by --site, else QUELVAN_SITE, else
+// the current directory: run from the folder above the site, the site is
+// found only when it is named, and a missing one is said with its source.
+TEST(SiteSetup, TheSiteIsFoundByFlagThenVariable) {
+    MemorySysopSite site;
+    ASSERT_EQ(site.create("WX", "Weather").status, 0);
+    ASSERT_EQ(site.add("WX", "Rain", "Rain at noon\n").status, 0);
+    ASSERT_EQ(site.disk().chdir(".."), 0);
+    auto run = [&](const std::vector<std::string>& args,
+                   std::optional<std::string> variable = std::nullopt) {
+        FilerConsole how;
+        how.site_variable = variable;
+        return run_filer_in_process(args, site.disk(), how);
+    };
+    const std::string listed = "001  N0ABC      Rain\n";
+    EXPECT_EQ(run({"list", "WX"}).status, 1);
+    EXPECT_EQ(run({"list", "WX", "--site", "site"}).out, listed);
+    EXPECT_EQ(run({"--site", "site", "list", "WX"}).out, listed);
+    EXPECT_EQ(run({"list", "WX"}, "site").out, listed);
+    EXPECT_EQ(run({"list", "WX", "--site", "site"}, "elsewhere").out, listed);
+    RunResult missing = run({"list", "WX"}, "elsewhere");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err,
+              "dbfile: cannot enter the site directory elsewhere (from QUELVAN_SITE): No "
+              "such file or directory; give --site DIR, set QUELVAN_SITE, or run dbfile "
+              "in the site directory\n");
+    RunResult flagged = run({"doctor", "--site", "nowhere"});
+    EXPECT_EQ(flagged.status, 1);
+    EXPECT_TRUE(
+        holds(flagged.err, "cannot enter the site directory nowhere (from --site)"))
+        << flagged.err;
+    // init makes its directory where it is started, whatever QUELVAN_SITE says.
+    EXPECT_EQ(run({"init", "second", "--name", "N0TWO"}, "site").status, 0);
+    EXPECT_TRUE(site.top.exists("second/QUELVAN.CFG"));
+    EXPECT_FALSE(site.exists("second/QUELVAN.CFG"));
+}
+
+// dbfile list without a name lists the databases: their texts, the
+// newest number, the directory and what DOOR I says of them.
+TEST(SiteSetup, ListWithoutANameListsTheDatabases) {
+    MemorySysopSite site;
+    RunResult none = site.dbfile({"list"});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(
+        none.err,
+        "dbfile: the site has no database yet; dbfile create NAME --description TEXT "
+        "makes one\n");
+    ASSERT_EQ(site.create("WX", "Weather reports").status, 0);
+    ASSERT_EQ(site.create("TECH", "Technical notes").status, 0);
+    ASSERT_EQ(site.add("TECH", "Dipole", "Dipole for 40 m\n").status, 0);
+    ASSERT_EQ(site.add("TECH", "Yagi", "Yagi for 2 m\n").status, 0);
+    ASSERT_EQ(site.add("WX", "Rain", "Rain at noon\n").status, 0);
+    ASSERT_EQ(site.dbfile({"remove", "WX", "1"}).status, 0);
+    RunResult run = site.dbfile({"list"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "WX    0 texts  db/wx/  Weather reports\n"
+              "TECH  2 texts, newest 002  db/tech/  Technical notes\n");
+    EXPECT_EQ(run.err, "");
+}
+
 }  // namespace
 }  // namespace quelvan::test

@@ -47,7 +47,7 @@ const Row kRows[] = {
     {"CALL.LCK", SiteFolder::Site, true, true, kByHost},
     {"NAME.LCK", SiteFolder::Database, false, true, kByFiler},
     {"QUELVAN.CFG.LCK", SiteFolder::Site, false, true, kByFiler},
-    {".FILE.XXXXXX", SiteFolder::Beside, false, false, kEveryProgram},
+    {".FILE.quelvan-tmp.XXXXXX", SiteFolder::Beside, false, false, kEveryProgram},
 };
 
 TEST(SiteFiles, TheTableHoldsEveryFileAsTheProgramsNameIt) {
@@ -260,7 +260,7 @@ TEST(SiteFiles, RoffTextOfTheFontMacros) {
         {".B QUELVAN.CFG", "QUELVAN.CFG"},
         {".BI KESO NAME .REP", "KESONAME.REP"},
         {".IB NAME . nnn", "NAME.nnn"},
-        {".BI \\&. FILE .XXXXXX", ".FILE.XXXXXX"},
+        {".BI \\&. FILE .quelvan-tmp.XXXXXX", ".FILE.quelvan-tmp.XXXXXX"},
         {".IB CALL .BAT", "CALL.BAT"},
         {"plain \\fBbold\\fR and \\-\\-fix", "plain bold and --fix"},
     };

@@ -235,15 +235,17 @@ TEST(Copy, TheWholeDoorFileRunIsUnderTheTimeLimit) {
 TEST(Leftovers, TheUsersAreRemovedBeforeTheNextCommandOthersStay) {
     HostSite site;
     door_command(site, "N0CALL", "GOTO TECH");
-    const Lines mine_site = {".N0CALL.NXT.aB3xYz", ".N0CALL.MOR.Q1w2E3"};
-    const Lines others_site = {".K1ABC.NXT.aB3xYz", ".N0CALLX.NXT.abcdef",
-                               ".N0CALL.NXT.short", "N0CALL.NXT.aB3xYz"};
+    const Lines mine_site = {".N0CALL.NXT.quelvan-tmp.aB3xYz",
+                             ".N0CALL.MOR.quelvan-tmp.Q1w2E3"};
+    const Lines others_site = {
+        ".K1ABC.NXT.quelvan-tmp.aB3xYz", ".N0CALLX.NXT.quelvan-tmp.abcdef",
+        ".N0CALL.NXT.quelvan-tmp.short", "N0CALL.NXT.quelvan-tmp.aB3xYz"};
     for (const auto& name : mine_site)
         site.write(name, "half written\r\n");
     for (const auto& name : others_site)
         site.write(name, "not ours\r\n");
-    site.write("doors/.N0CALL.BAT.zZ9yY8", "@GOTO HALF\r\n");
-    site.write("doors/.K1ABC.BAT.zZ9yY8", "@GOTO HALF\r\n");
+    site.write("doors/.N0CALL.BAT.quelvan-tmp.zZ9yY8", "@GOTO HALF\r\n");
+    site.write("doors/.K1ABC.BAT.quelvan-tmp.zZ9yY8", "@GOTO HALF\r\n");
     RunResult run = session(site, "HELP\rBYE\r", {"--call", "N0CALL"});
     EXPECT_EQ(
         run.out,
@@ -251,14 +253,14 @@ TEST(Leftovers, TheUsersAreRemovedBeforeTheNextCommandOthersStay) {
             {{welcome("N0CALL")}, {"TECH>"}, help_reply(), {"TECH>"}, {bye("N0CALL")}}));
     for (const auto& name : mine_site)
         EXPECT_FALSE(site.exists(name)) << name;
-    EXPECT_FALSE(site.exists("doors/.N0CALL.BAT.zZ9yY8"));
+    EXPECT_FALSE(site.exists("doors/.N0CALL.BAT.quelvan-tmp.zZ9yY8"));
     for (const auto& name : others_site)
         EXPECT_EQ(site.read(name), "not ours\r\n") << name;
-    EXPECT_EQ(site.read("doors/.K1ABC.BAT.zZ9yY8"), "@GOTO HALF\r\n");
+    EXPECT_EQ(site.read("doors/.K1ABC.BAT.quelvan-tmp.zZ9yY8"), "@GOTO HALF\r\n");
     auto events = log_events(run.err);
     EXPECT_NE(std::find(events.begin(), events.end(),
                         "N0CALL bbshost: removed the leftover temporary file "
-                        ".N0CALL.NXT.AB3XYZ"),
+                        ".N0CALL.NXT.QUELVAN-TMP.AB3XYZ"),
               events.end())
         << run.err;
 }

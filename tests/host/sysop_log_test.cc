@@ -58,19 +58,28 @@ TEST(Leftovers, NamesOfTheUsersSafeRewriteTemporaries) {
         bool is_leftover;
     };
     const Case cases[] = {
-        {".N0CALL.NXT.aB3xYz", true},   {".N0CALL.MOR.123456", true},
-        {".N0CALL.BAT.QQQQQQ", true},   {".n0call.bat.abcdef", true},
-        {".N0CALL.OUT.zzzzzz", true},   {"N0CALL.NXT", false},
-        {".N0CALL.NXT", false},         {".N0CALL.NXT.abcde", false},
-        {".N0CALL.NXT.abcdefg", false}, {".N0CALL.NXTX.abcdef", false},
-        {".N0CALL..abcdef", false},     {".N0CALLX.NXT.abcdef", false},
-        {".N0CAL.NXT.abcdef", false},   {".K1ABC.NXT.abcdef", false},
-        {".N0CALL.NXT.ab-def", false},  {"..N0CALL.NXT.abcdef", false},
-        {"X.N0CALL.NXT.abcdef", false}, {".N0CALL.N/T.abcdef", false},
+        {".N0CALL.NXT.quelvan-tmp.aB3xYz", true},
+        {".N0CALL.MOR.quelvan-tmp.123456", true},
+        {".N0CALL.BAT.quelvan-tmp.QQQQQQ", true},
+        {".n0call.bat.quelvan-tmp.abcdef", true},
+        {".N0CALL.OUT.quelvan-tmp.zzzzzz", true},
+        {"N0CALL.quelvan-tmp.NXT", false},
+        {".N0CALL.quelvan-tmp.NXT", false},
+        {".N0CALL.NXT.quelvan-tmp.abcde", false},
+        {".N0CALL.NXT.quelvan-tmp.abcdefg", false},
+        {".N0CALL.NXTX.quelvan-tmp.abcdef", false},
+        {".N0CALL..quelvan-tmp.abcdef", false},
+        {".N0CALLX.NXT.quelvan-tmp.abcdef", false},
+        {".N0CAL.NXT.quelvan-tmp.abcdef", false},
+        {".K1ABC.NXT.quelvan-tmp.abcdef", false},
+        {".N0CALL.NXT.quelvan-tmp.ab-def", false},
+        {"..N0CALL.NXT.quelvan-tmp.abcdef", false},
+        {"X.N0CALL.NXT.quelvan-tmp.abcdef", false},
+        {".N0CALL.N/T.quelvan-tmp.abcdef", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(host::is_leftover_of(c.name, "N0CALL"), c.is_leftover) << c.name;
-    EXPECT_FALSE(host::is_leftover_of("..NXT.abcdef", ""));
+    EXPECT_FALSE(host::is_leftover_of("..NXT.quelvan-tmp.abcdef", ""));
 }
 
 }  // namespace
