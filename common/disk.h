@@ -72,6 +72,12 @@ class DiskFile {
 class DiskLock {
   public:
     virtual ~DiskLock() = default;
+    // True when `path` still leads to the very file this lock holds. A
+    // lock file removed while its lock was awaited (dbfile doctor removes
+    // the lock files of users long gone, holding their lock) may be made
+    // anew under its name by another run, which then locks the new file:
+    // a lock on the old one guards nothing.
+    virtual bool stands_at(const std::string& path) const = 0;
 };
 
 // A lock taken, or why not. `opened` tells which step failed: false, the

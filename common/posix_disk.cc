@@ -102,6 +102,12 @@ class PosixLock : public DiskLock {
     // Closing the file lets the lock go.
     ~PosixLock() override { ::close(fd_); }
 
+    bool stands_at(const std::string& path) const override {
+        struct stat held, named;
+        return ::fstat(fd_, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+               held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    }
+
   private:
     int fd_;
 };

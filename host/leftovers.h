@@ -1,7 +1,8 @@
 // Temporary files that a killed program left behind.
 //
 // A file rewritten whole (the door file, the read and listing state
-// files) is first written to ".NAME.XXXXXX" in its own directory and then
+// files) is first written to a temporary file of its own directory, named
+// as common/temporary_names.h says (".NAME.quelvan-tmp.XXXXXX"), and then
 // renamed over NAME. A program killed in between leaves that temporary
 // file for good. While bbshost holds a user's lock no run of that user is
 // in progress, so every such file of the user is a leftover.
@@ -15,8 +16,8 @@
 namespace quelvan::host {
 
 // True when `name` (a bare name, any case) is the temporary file of a safe
-// rewrite of one of `call`'s files: "." + call + "." + an extension of up
-// to three letters or digits + "." + six letters or digits.
+// rewrite of one of `call`'s files: that of CALL + "." + an extension of
+// up to three letters or digits.
 bool is_leftover_of(std::string_view name, const std::string& call);
 
 // Removes `call`'s leftovers in the directory `prefix` ("" for the working

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formats/lock_files.h"
+#include "host/fd_io.h"
 #include "host/host_error.h"
 #include "host/process.h"
 
@@ -22,20 +23,33 @@ UserLock::UserLock(FileSystem& files, const std::string& call) {
     // makes the file, so it is looked for by exactly its name: the site
     // directory, which holds every user's files, is never read for it.
     files.own_exactly({name});
-    TakenLock taken = files.take_lock(
-        name, LockWait::until_released([] { return stop_signal() == 0; }));
-    if (taken) {
-        lock_ = std::move(taken.lock);
-        return;
+    for (;;) {
+        TakenLock taken = files.take_lock(
+            name, LockWait::until_released([] { return stop_signal() == 0; }));
+        if (taken) {
+            // dbfile doctor removes the lock file of a user long gone while
+            // it holds the lock; a lock taken on the removed file guards
+            // nothing, so it is taken again on the file the name leads to.
+            if (!taken.lock->stands_at(files.real_path(name)))
+                continue;
+            lock_ = std::move(taken.lock);
+            // The lock file's time tells dbfile doctor when the user was
+            // last here; a site whose lock file cannot be touched still
+            // serves the user.
+            if (int error = formats::mark_user_active(files, call))
+                log_line("cannot mark " + name +
+                         " with the time of this command: " + std::strerror(error));
+            return;
+        }
+        if (taken.opened && taken.error == EINTR && stop_signal() != 0)
+            return;
+        if (taken.error == ENXIO)
+            throw HostError("lock file " + name + " is not a regular file");
+        if (!taken.opened)
+            throw HostError("cannot open lock file " + name + ": " +
+                            std::strerror(taken.error));
+        throw HostError("cannot lock " + name + ": " + std::strerror(taken.error));
     }
-    if (taken.opened && taken.error == EINTR && stop_signal() != 0)
-        return;
-    if (taken.error == ENXIO)
-        throw HostError("lock file " + name + " is not a regular file");
-    if (!taken.opened)
-        throw HostError("cannot open lock file " + name + ": " +
-                        std::strerror(taken.error));
-    throw HostError("cannot lock " + name + ": " + std::strerror(taken.error));
 }
 
 }  // namespace quelvan::host

@@ -401,6 +401,26 @@ TEST_P(DosFilesTest, ALockHeldMakesAnotherBusy) {
     EXPECT_TRUE(after) << after.error;
 }
 
+// A lock tells whether its file is still the one its name leads to: once
+// the name is removed, or made anew, the old lock stands nowhere. (On the
+// disk in memory locks go by name, so a file made anew under the name
+// carries the old lock on.)
+TEST_P(DosFilesTest, ALockKnowsWhetherItsNameStillLeadsToItsFile) {
+    TakenLock held = files().take_lock("USER.LCK", LockWait::no_wait());
+    ASSERT_TRUE(held) << held.error;
+    EXPECT_TRUE(held.lock->stands_at("USER.LCK"));
+    EXPECT_FALSE(held.lock->stands_at("OTHER.LCK"));
+    ASSERT_EQ(disk().unlink("USER.LCK"), 0);
+    EXPECT_FALSE(held.lock->stands_at("USER.LCK"));
+    write("USER.LCK", "");
+    EXPECT_EQ(held.lock->stands_at("USER.LCK"), !real());
+    TakenLock anew = files().take_lock("USER.LCK", LockWait::no_wait());
+    if (real()) {
+        ASSERT_TRUE(anew) << anew.error;  // a new file, with no lock on it
+        EXPECT_TRUE(anew.lock->stands_at("USER.LCK"));
+    }
+}
+
 TEST_P(DosFilesTest, ALockIsOnlyEverTakenOnARegularFile) {
     write("db/tech/TECH.001", "x");
     plant_fifo("db/tech/PIPE.LCK");

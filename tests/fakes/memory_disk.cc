@@ -96,6 +96,12 @@ class MemoryLock : public DiskLock {
     }
     ~MemoryLock() override { disk_.locked.erase(key_); }
 
+    // Locks in memory go by name, so the lock stands wherever its file
+    // does.
+    bool stands_at(const std::string& path) const override {
+        return disk_.key_of(path) == key_ && disk_.files.count(key_) != 0;
+    }
+
   private:
     MemoryDisk& disk_;
     std::string key_;

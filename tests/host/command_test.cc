@@ -34,6 +34,23 @@ TEST(Command, RunsOneCommandAsTheSessionWould) {
     EXPECT_FALSE(site.exists("N0CALL.OUT"));
 }
 
+// Every command marks the user's lock file with its time, the mark by
+// which dbfile doctor tells a user who only reads from one long gone; the
+// mark goes on the lock file alone.
+TEST(Command, EveryCommandMarksTheUsersLockFileWithItsTime) {
+    HostSite site;
+    door_command(site, "N0CALL", "GOTO TECH");
+    const std::string door_file = site.file("doors/N0CALL.BAT");
+    const auto door_time = site.disk.times[door_file];
+    for (std::int64_t now : {std::int64_t{1000000}, std::int64_t{2000000}}) {
+        site.disk.now = now;
+        RunResult run = command(site, "N0CALL", {"HELP"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(site.disk.times[site.file("N0CALL.LCK")], now);
+        EXPECT_EQ(site.disk.times[door_file], door_time);  // HELP leaves it alone
+    }
+}
+
 TEST(Command, WordsAreJoinedIntoOneCommandLine) {
     HostSite site;
     door_command(site, "N0CALL", "GOTO TECH");
