@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/text.h"
 #include "web/http_time.h"
 
 namespace quelvan::web {
@@ -100,27 +101,48 @@ std::string folder(std::string_view prefix) {
     return prefix.empty() ? "." : std::string(prefix);
 }
 
+// Whether `bare` is a name that the pattern of `search` picks out, for a
+// pattern of plain characters and "?" only (no "*": then no file counts
+// as searched).
+bool picked_by(std::string_view bare, std::string_view pattern) {
+    if (bare.size() != pattern.size() || pattern.find('*') != std::string_view::npos)
+        return false;
+    for (std::size_t i = 0; i < bare.size(); ++i)
+        if (pattern[i] != '?' && upper(bare.substr(i, 1)) != upper(pattern.substr(i, 1)))
+            return false;
+    return true;
+}
+
+void ReadTimes::saw_file(const std::string& path) {
+    for (const auto& [prefix, pattern] : searched_)
+        if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
+            picked_by(std::string_view(path).substr(prefix.size()), pattern))
+            return;
+    saw(path);
+}
+
 std::vector<std::string> ReadTimes::find(std::string_view prefix,
                                          std::string_view pattern) {
     saw(folder(prefix));
+    searched_.emplace_back(std::string(prefix), std::string(pattern));
     return FileSystemWrapper::find(prefix, pattern);
 }
 
 std::string ReadTimes::read_bytes(const std::string& path) {
     std::string bytes = FileSystemWrapper::read_bytes(path);
-    saw(path);
+    saw_file(path);
     return bytes;
 }
 
 std::unique_ptr<InputFile> ReadTimes::open_input(const std::string& path) {
     std::unique_ptr<InputFile> in = FileSystemWrapper::open_input(path);
-    saw(path);
+    saw_file(path);
     return in;
 }
 
 std::vector<std::string> ReadTimes::read_lines(const std::string& path) {
     std::vector<std::string> lines = FileSystemWrapper::read_lines(path);
-    saw(path);
+    saw_file(path);
     return lines;
 }
 

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/files.h"
 #include "web/request.h"
@@ -44,7 +46,13 @@ void apply_caching(Response& response, const CgiEnvironment& client,
 
 // The file system a page is read through: every file opened and every
 // folder searched also gives its modification time, and the newest of
-// them is the page's Last-Modified.
+// them is the page's Last-Modified. A file that a folder's search picked
+// out (the data files of a full-text search) is not looked at again: the
+// folder's own time moves when a file in it is added, removed or replaced
+// (dbfile replaces data files by renaming), and a search of a thousand
+// texts would otherwise spend a tenth of its time on these looks. (A file
+// changed where it lies, by an editor, then changes only the entity tag,
+// which a client's If-None-Match is checked against first.)
 class ReadTimes : public FileSystemWrapper {
   public:
     explicit ReadTimes(FileSystem& inner) : FileSystemWrapper(inner) {}
@@ -60,7 +68,10 @@ class ReadTimes : public FileSystemWrapper {
 
   private:
     void saw(const std::string& path);
+    void saw_file(const std::string& path);
     std::int64_t newest_ = 0;
+    // The folders searched (as prefixes) and the patterns searched for.
+    std::vector<std::pair<std::string, std::string>> searched_;
 };
 
 }  // namespace quelvan::web

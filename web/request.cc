@@ -180,8 +180,17 @@ ParsedRequest parse_request(const CgiInput& input) {
     if (input.path_info.size() > kMaxPathLength)
         return refused(missing("path longer than the bound"));
     auto page = page_of_path(input.path_info);
-    if (!page)
-        return refused(missing("no such page"));
+    if (!page) {
+        // The database the path begins with, for the page to lead back to.
+        ParsedRequest parsed = refused(missing("no such page"));
+        std::string_view path = input.path_info;
+        if (path.size() > 1 && path[0] == '/') {
+            std::string_view first = path.substr(1, path.find('/', 1) - 1);
+            if (is_plain_name(first))
+                parsed.database = upper(first);
+        }
+        return parsed;
+    }
     page->head_only = head;
     auto refused = [&](Refusal refusal) {
         ParsedRequest parsed = web::refused(std::move(refusal));
