@@ -39,9 +39,12 @@ package:
 	sh packaging/build-deb.sh $(PKG_BUILD) $(JOBS)
 
 # lighttpd with the web view on a copy of the demo site, on 127.0.0.1;
-# PORT=... chooses the port (8437).
-web-demo: build
-	sh examples/web-demo.sh $(BUILD)/bin $(PORT)
+# PORT=... chooses the port (8437). Only the program is built, as for demo.
+web-demo:
+	@echo "-- building quelvan-web (no tests) in $(DEMO_BUILD)"
+	@cmake -S . -B $(DEMO_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUELVAN_BUILD_TESTS=OFF $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(DEMO_BUILD) -j $(JOBS) --target quelvan-web >/dev/null
+	@sh examples/web-demo.sh $(DEMO_BUILD)/bin $(PORT)
 
 bench: build
 	sh bench/run.sh $(BUILD)/bin

@@ -60,22 +60,36 @@ class Catalog {
 struct ResultPage {
     std::vector<Entry> entries;
     bool more = false;
+    // Every match there is, when the walk went to the end of the ring;
+    // nothing when it stopped once the page was full.
+    std::optional<int> total;
+    // The data files a full-text search passed over because they could
+    // not be read, each once: the path and the error.
+    std::vector<std::string> unreadable;
 };
 
 inline constexpr int kPageSize = 20;
 
-// The newest entries, `size` from `start` on.
+// The newest entries, `size` from `start` on, and how many there are.
 ResultPage list_page(Catalog& catalog, int start, int size = kPageSize);
 
-// Entries whose subject (WHAT) or sender (FROM) matches `search`, which is
-// in the site's code page, by the server's line rules (formats/index_line).
-ResultPage index_search(Catalog& catalog, std::string_view search, bool by_sender,
-                        int start, int size = kPageSize);
+// Entries whose subject holds every one of `parts` (each by WHAT's rule,
+// formats::subject_match), with their total.
+ResultPage subject_search(Catalog& catalog, const std::vector<std::string>& parts,
+                          int start, int size = kPageSize);
 
-// Texts of the ring that hold `search` (any ASCII letter case), newest
-// first. A text without an entry is shown by its number alone (an empty
-// line).
-ResultPage text_search(Catalog& catalog, std::string_view search, int start,
+// Entries whose sender is `call`, by FROM's rule (formats::from_match), with
+// their total.
+ResultPage sender_search(Catalog& catalog, std::string_view call, int start,
+                         int size = kPageSize);
+
+// Texts of the ring that hold every one of `parts` (any ASCII letter case),
+// newest first, each text read in blocks through the search that FIND
+// uses (common/text_finder). The texts are found from one listing of the
+// database folder. A text without an entry is shown by its number alone
+// (an empty line); one that cannot be read is passed over and named in
+// `unreadable`. The walk stops once the page is full: no total.
+ResultPage text_search(Catalog& catalog, const std::vector<std::string>& parts, int start,
                        int size = kPageSize);
 
 // The entries before and after file `number` in the list, and the start of

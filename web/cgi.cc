@@ -15,11 +15,17 @@ namespace quelvan::web {
 
 namespace {
 
-// The log line stays one line whatever the request held.
-Response one_line_log(Response response) noexcept {
-    for (char& c : response.log_line)
+// Each log line stays one line whatever the request held.
+void one_line(std::string& line) noexcept {
+    for (char& c : line)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             c = '?';
+}
+
+Response one_line_log(Response response) noexcept {
+    one_line(response.log_line);
+    for (auto& note : response.notes)
+        one_line(note);
     return response;
 }
 
@@ -51,19 +57,52 @@ CodePage site_code_page(const std::string& name) {
     }
 }
 
-Response answer(const CgiInput& input, FileSystem& files, const WebSettings& settings) {
+bool host_name(std::string_view name) {
+    if (name.empty() || name.size() > 253)
+        return false;
+    if (name.front() == '[')  // an IPv6 literal
+        return name.back() == ']' &&
+               name.find_first_not_of("0123456789abcdefABCDEF:.", 1) == name.size() - 1;
+    return name.find_first_not_of(
+               "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") ==
+           std::string_view::npos;
+}
+
+Response answer(const CgiInput& input, FileSystem& files, const WebSettings& settings,
+                const CgiEnvironment& environment) {
     ParsedRequest parsed = parse_request(input);
-    if (parsed.refusal)
-        return error_page(parsed.refusal->status,
-                          parsed.refusal->reason + " (" + input.method + " " +
-                              input.path_info + "?" + input.query + ")",
-                          input.script_name);
+    ReadTimes read(files);
+    if (parsed.refusal) {
+        std::string log = parsed.refusal->reason + " (" + input.method + " " +
+                          input.path_info + "?" + input.query + ")";
+        Refusal refusal = *parsed.refusal;
+        refusal.reason = log;
+        if (refusal.status == 404 && input.path_info.size() <= kMaxPathLength)
+            refusal.told = "There is no page " + input.path_info + " in this view.";
+        Response response;
+        try {
+            // The site's header on the refusal page, when the site can be read.
+            CodePage code_page = site_code_page(settings.charset);
+            Site site = read_site(read, settings.databases);
+            PageContext context{read, code_page, site, input.script_name, ""};
+            response =
+                refusal_page(refusal, parsed.database, &context, input.script_name);
+        } catch (const ExecutionError&) {
+            response = refusal_page(refusal, parsed.database, nullptr, input.script_name);
+        }
+        apply_caching(response, environment, 0, settings.max_age);
+        return response;
+    }
     CodePage code_page = site_code_page(settings.charset);
-    Site site = read_site(files, settings.databases);
-    PageContext context{files, code_page, site, input.script_name};
+    Site site = read_site(read, settings.databases);
+    PageContext context{read, code_page, site, input.script_name,
+                        link_origin(settings, environment)};
     Response response = make_page(*parsed.page, context);
     if (!response.log_line.empty())
         response.log_line += " (" + input.path_info + ")";
+    for (auto& note : response.notes)
+        note += " (" + input.path_info + "?" + input.query + ")";
+    apply_caching(response, environment, read.newest(), settings.max_age);
     return response;
 }
 
@@ -82,11 +121,38 @@ std::string failure_line(const ExecutionError& failure, FileSystem& files,
 
 }  // namespace
 
-Response respond(const CgiInput& input, FileSystem& files,
-                 const WebSettings& settings) noexcept {
+std::string link_origin(const WebSettings& settings, const CgiEnvironment& environment) {
+    if (!settings.origin.empty())
+        return settings.origin;
+    bool https = environment.https == "on" || environment.https == "ON" ||
+                 environment.request_scheme == "https";
+    std::string origin = https ? "https://" : "http://";
+    if (!host_name(environment.server_name))
+        return origin + "localhost";
+    origin += environment.server_name;
+    const std::string& port = environment.server_port;
+    bool plain_port = !port.empty() && port.size() <= 5 &&
+                      port.find_first_not_of("0123456789") == std::string::npos;
+    if (plain_port && port != (https ? "443" : "80"))
+        origin += ":" + port;
+    return origin;
+}
+
+std::optional<int> max_age_setting(std::string_view text) {
+    if (text.empty() || text.size() > 6 ||
+        text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    int seconds = std::stoi(std::string(text));
+    if (seconds > kLongestMaxAge)
+        return std::nullopt;
+    return seconds;
+}
+
+Response respond(const CgiInput& input, FileSystem& files, const WebSettings& settings,
+                 const CgiEnvironment& environment) noexcept {
     try {
         try {
-            return one_line_log(answer(input, files, settings));
+            return one_line_log(answer(input, files, settings, environment));
         } catch (const ExecutionError& failure) {
             return one_line_log(
                 failure_page(failure_line(failure, files, settings), input.script_name));

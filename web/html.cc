@@ -40,25 +40,34 @@ std::size_t sequence_length(std::string_view text, std::size_t at) {
     return length;
 }
 
-// Small enough to send with every page; readable from 360 pixels up.
+// Small enough to send with every page; readable from 360 pixels up. The
+// tables keep their column widths from page to page (fixed layout); a
+// text keeps its own line breaks and alignment and scrolls sideways inside
+// its box on a narrow screen, the page itself never wider than the screen.
 constexpr std::string_view kStyle =
     "body{font-family:system-ui,sans-serif;margin:0 auto;padding:0 .75rem;"
     "max-width:60rem;line-height:1.45;color:#111;background:#fdfdf8}"
     "a{color:#0645ad}a:focus{outline:2px solid #d60}"
     "header{border-bottom:1px solid #bbb;margin-bottom:.5rem}"
-    "header p{margin:.4rem 0;font-weight:bold}"
-    "h1{font-size:1.35rem;margin:.6rem 0}"
-    "table{border-collapse:collapse;width:100%}"
+    "header p{margin:.4rem 0 .1rem;font-weight:bold}"
+    "header ol{list-style:none;padding:0;margin:0 0 .4rem;display:flex;flex-wrap:wrap}"
+    "header li+li:before{content:\"\\203A\";padding:0 .4rem;color:#666}"
+    "header li{overflow-wrap:anywhere}"
+    "h1{font-size:1.35rem;margin:.6rem 0;overflow-wrap:anywhere}"
+    "h2{font-size:1.1rem;margin:.6rem 0}"
+    "p{overflow-wrap:anywhere}"
+    "table{border-collapse:collapse;width:100%;table-layout:fixed}"
+    "col.n{width:3.2rem}col.f{width:7.5rem}"
+    "caption{text-align:left;padding:.2rem 0;color:#444}"
     "th,td{text-align:left;vertical-align:top;padding:.3rem .4rem;"
-    "border-bottom:1px solid #ddd}"
+    "border-bottom:1px solid #ddd;overflow-wrap:anywhere}"
     "td.n{text-align:right;font-variant-numeric:tabular-nums}"
-    "td.s{overflow-wrap:anywhere}"
-    "pre{font-family:ui-monospace,monospace;font-size:.9rem;white-space:pre-wrap;"
-    "overflow-wrap:anywhere;background:#f3f3ea;padding:.6rem;border:1px solid #ddd}"
+    "pre{font-family:ui-monospace,monospace;font-size:.9rem;white-space:pre;"
+    "overflow-x:auto;background:#f3f3ea;padding:.6rem;border:1px solid #ddd}"
     "form{margin:.6rem 0}input,select,button{font-size:1rem;margin:.2rem 0}"
     "input[type=search]{width:100%;max-width:24rem;box-sizing:border-box}"
     "nav ul{list-style:none;padding:0;display:flex;flex-wrap:wrap;gap:.4rem 1.2rem}"
-    "dt{font-weight:bold;margin-top:.6rem}dd{margin-left:1rem}";
+    "dt{font-weight:bold;margin-top:.6rem}dd{margin-left:1rem;overflow-wrap:anywhere}";
 
 }  // namespace
 
@@ -131,7 +140,7 @@ std::string url_part(std::string_view bytes) {
     return out;
 }
 
-std::string page_start(std::string_view title) {
+std::string page_start(std::string_view title, std::string_view head_links) {
     std::string out =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -139,7 +148,9 @@ std::string page_start(std::string_view title) {
     append_escaped(out, title);
     out += "</title>\n<style>";
     out += kStyle;
-    out += "</style>\n</head>\n<body>\n";
+    out += "</style>\n";
+    out += head_links;
+    out += "</head>\n<body>\n";
     return out;
 }
 

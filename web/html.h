@@ -22,8 +22,10 @@ void append_escaped(std::string& out, std::string_view utf8);
 std::string url_part(std::string_view bytes);
 
 // The start of every page: doctype, language, title, viewport, style
-// sheet, and the site's banner line. `title` is plain text (escaped here).
-std::string page_start(std::string_view title);
+// sheet, then `head_links` (markup already made safe: the feeds'
+// <link rel="alternate">), up to the opening <body>. `title` is plain text
+// (escaped here).
+std::string page_start(std::string_view title, std::string_view head_links = "");
 
 // The end of every page.
 std::string page_end();

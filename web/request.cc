@@ -68,12 +68,12 @@ bool has_control(std::string_view text) {
     return false;
 }
 
-Refusal bad(std::string reason) {
-    return Refusal{400, std::move(reason)};
+Refusal bad(std::string reason, std::string told) {
+    return Refusal{400, std::move(reason), std::move(told)};
 }
 
 Refusal missing(std::string reason) {
-    return Refusal{404, std::move(reason)};
+    return Refusal{404, std::move(reason), "There is no such page here."};
 }
 
 ParsedRequest refused(Refusal refusal) {
@@ -102,6 +102,8 @@ std::optional<PageRequest> page_of_path(std::string_view path) {
         page.kind = PageKind::List;
     } else if (parts[1] == "search") {
         page.kind = PageKind::Search;
+    } else if (parts[1] == "feed") {
+        page.kind = PageKind::Feed;
     } else if (all_digits(parts[1], 3)) {
         page.kind = PageKind::Text;
         page.number = std::stoi(std::string(parts[1]));
@@ -170,28 +172,53 @@ bool is_utf8(std::string_view text) {
 ParsedRequest parse_request(const CgiInput& input) {
     bool head = input.method == "HEAD";
     if (input.method != "GET" && !head)
-        return refused(Refusal{405, "method " + input.method + " not allowed"});
+        return refused(Refusal{405, "method " + input.method + " not allowed",
+                               "This view only shows pages (GET and HEAD)."});
     if (input.query.size() > kMaxQueryLength)
-        return refused(bad("query string longer than the bound"));
+        return refused(bad("query string longer than the bound",
+                           "The address is longer than any page of this view needs."));
     if (input.path_info.size() > kMaxPathLength)
         return refused(missing("path longer than the bound"));
     auto page = page_of_path(input.path_info);
-    if (!page)
-        return refused(missing("no such page"));
+    if (!page) {
+        // The database the path begins with, for the page to lead back to.
+        ParsedRequest parsed = refused(missing("no such page"));
+        std::string_view path = input.path_info;
+        if (path.size() > 1 && path[0] == '/') {
+            std::string_view first = path.substr(1, path.find('/', 1) - 1);
+            if (is_plain_name(first))
+                parsed.database = upper(first);
+        }
+        return parsed;
+    }
     page->head_only = head;
+    auto refused = [&](Refusal refusal) {
+        ParsedRequest parsed = web::refused(std::move(refusal));
+        parsed.database = page->database;
+        return parsed;
+    };
 
     auto pairs = parse_query(input.query);
     if (!pairs)
-        return refused(bad("query string not well formed"));
+        return refused(bad("query string not well formed",
+                           "The address holds a broken %-escape, an empty name or a "
+                           "name given twice."));
+    const bool text = page->kind == PageKind::Text;
+    const bool search = page->kind == PageKind::Search;
     for (const auto& [key, value] : *pairs) {
-        bool known = (key == "start" &&
-                      (page->kind == PageKind::List || page->kind == PageKind::Search)) ||
-                     ((key == "q" || key == "in") && page->kind == PageKind::Search);
+        // A text page takes the search it was reached from: q, in, and the
+        // search's start as "at".
+        bool known = (key == "start" && (page->kind == PageKind::List || search)) ||
+                     ((key == "q" || key == "in") && (search || text)) ||
+                     (key == "at" && text);
         if (!known)
-            return refused(bad("query parameter not taken by this page"));
-        if (key == "start") {
+            return refused(bad("query parameter not taken by this page",
+                               "This page takes no parameter \u201c" + key + "\u201d."));
+        if (key == "start" || key == "at") {
             if (!all_digits(value, 4) || std::stoi(value) > kMaxStart)
-                return refused(bad("start is not a number of the ring"));
+                return refused(bad(key + " is not a number of the ring",
+                                   "The entry to start from is not a number from 0 to " +
+                                       std::to_string(kMaxStart) + "."));
             page->start = std::stoi(value);
         } else if (key == "in") {
             if (value == "subject")
@@ -201,10 +228,16 @@ ParsedRequest parse_request(const CgiInput& input) {
             else if (value == "text")
                 page->scope = Scope::FullText;
             else
-                return refused(bad("unknown search scope"));
+                return refused(bad("unknown search scope",
+                                   "A search looks in the subjects, the senders or the "
+                                   "full texts (in=subject, from or text)."));
         } else {
             if (value.size() > kMaxWordsLength || !is_utf8(value) || has_control(value))
-                return refused(bad("search text too long or not valid"));
+                return refused(bad("search text too long or not valid",
+                                   "The search words are longer than " +
+                                       std::to_string(kMaxWordsLength) +
+                                       " bytes, or hold control characters or bytes "
+                                       "that are not UTF-8."));
             page->words = value;
         }
     }

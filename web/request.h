@@ -18,7 +18,19 @@ struct CgiInput {
     std::string script_name;  // SCRIPT_NAME
 };
 
-enum class PageKind { Index, List, Search, Text };
+// The rest of the environment that the view reads: the client's
+// conditional headers and the server's own name, for the feed's absolute
+// links.
+struct CgiEnvironment {
+    std::string if_none_match;      // HTTP_IF_NONE_MATCH
+    std::string if_modified_since;  // HTTP_IF_MODIFIED_SINCE
+    std::string https;              // HTTPS ("on" behind TLS)
+    std::string request_scheme;     // REQUEST_SCHEME
+    std::string server_name;        // SERVER_NAME
+    std::string server_port;        // SERVER_PORT
+};
+
+enum class PageKind { Index, List, Search, Text, Feed };
 
 enum class Scope { Subject, From, FullText };
 
@@ -31,6 +43,8 @@ struct PageRequest {
     int start = 0;                     // List, Search: entries passed over
     std::optional<std::string> words;  // Search: the search text as given
     Scope scope = Scope::Subject;
+    // Text: the search it was reached from, to lead back to (q, in and
+    // at, the search's start), when `words` is set.
     bool head_only = false;  // HEAD: headers without the body
 };
 
@@ -38,11 +52,15 @@ struct PageRequest {
 struct Refusal {
     int status;          // 400, 404 or 405
     std::string reason;  // for the sysop's log line
+    std::string told;    // for the page: what was wrong, in a sentence
 };
 
 struct ParsedRequest {
     std::optional<PageRequest> page;
     std::optional<Refusal> refusal;
+    // A refused request's database, when its path named one (upper case),
+    // for the refusal page to lead back to.
+    std::string database;
 };
 
 // The longest QUERY_STRING and PATH_INFO taken; longer ones are refused.

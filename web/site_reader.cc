@@ -125,22 +125,24 @@ bool has_data(FileSystem& files, const SiteDatabase& db, int number) {
     return files.exists(where.dir, where.data_name(formats::file_tag(number)));
 }
 
-std::string data_text(FileSystem& files, const SiteDatabase& db, int number) {
-    std::string text =
-        files.read_bytes(files_of(db).data_path(formats::file_tag(number)));
-    text.resize(text_before_eof(text).size());
-    return text;
+std::vector<bool> data_files(FileSystem& files, const SiteDatabase& db) {
+    formats::Database where = files_of(db);
+    std::vector<bool> present(static_cast<std::size_t>(db.ring_last) + 1, false);
+    for (const std::string& name : files.find(where.dir, where.data_pattern())) {
+        std::optional<int> number = where.data_number(name);
+        if (number && *number <= db.ring_last)
+            present[static_cast<std::size_t>(*number)] = true;
+    }
+    return present;
 }
 
-std::optional<std::string> data_text_if_present(FileSystem& files, const SiteDatabase& db,
-                                                int number) {
-    try {
-        return data_text(files, db, number);
-    } catch (const ExecutionError& failure) {
-        if (failure.number() == error::file_not_found)
-            return std::nullopt;
-        throw;
-    }
+std::unique_ptr<InputFile> open_data(FileSystem& files, const SiteDatabase& db,
+                                     int number) {
+    return files.open_input(data_path(db, number));
+}
+
+std::string data_path(const SiteDatabase& db, int number) {
+    return files_of(db).data_path(formats::file_tag(number));
 }
 
 }  // namespace quelvan::web

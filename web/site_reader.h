@@ -5,6 +5,7 @@
 // configuration, never from a request.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +13,8 @@
 
 namespace quelvan {
 class FileSystem;
-}
+class InputFile;
+}  // namespace quelvan
 
 namespace quelvan::web {
 
@@ -50,12 +52,19 @@ std::vector<std::string> index_lines(FileSystem& files, const SiteDatabase& db,
 // Whether data file `number` passes the exists test.
 bool has_data(FileSystem& files, const SiteDatabase& db, int number);
 
-// The text of data file `number` as it is read out: up to a Ctrl-Z. A
-// missing file throws ExecutionError 53.
-std::string data_text(FileSystem& files, const SiteDatabase& db, int number);
+// Which numbers of the ring have a data file, from one listing of the
+// database's folder: `present[n]` is whether data file n passes the exists
+// test. A search of every text looks at the folder once instead of once
+// for each number of the ring.
+std::vector<bool> data_files(FileSystem& files, const SiteDatabase& db);
 
-// The same, or nothing when the data file does not exist.
-std::optional<std::string> data_text_if_present(FileSystem& files, const SiteDatabase& db,
-                                                int number);
+// Data file `number`, opened for reading in blocks (common/input.h); its
+// text ends at its first Ctrl-Z. Throws as FileSystem::open_input does: a
+// missing file is ExecutionError 53.
+std::unique_ptr<InputFile> open_data(FileSystem& files, const SiteDatabase& db,
+                                     int number);
+
+// The path of data file `number`, for a message that names it.
+std::string data_path(const SiteDatabase& db, int number);
 
 }  // namespace quelvan::web

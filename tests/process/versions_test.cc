@@ -23,9 +23,7 @@ TEST(Versions, EachProgramPrintsItsVersionLine) {
         {"bbshost",
          "bbshost 2.13, the host side of the quelvan and vorlen text-database service\n"},
         {"quelvan-web",
-         "quelvan-web 2.13: a CGI program; the web server starts it for each request.\n"
-         "QUELVAN_SITE names the site directory, QUELVAN_WEB_DATABASES the databases\n"
-         "to show, QUELVAN_WEB_CHARSET the code page of the texts (CP437).\n"},
+         "quelvan-web 2.13, the read-only web view of quelvan's text databases\n"},
     };
     TempDir dir;
     for (const auto& c : cases) {

@@ -74,7 +74,7 @@ std::string find_tool(const std::vector<std::string>& names) {
     return "";
 }
 
-int free_loopback_port() {
+int listening_loopback_socket(int& port) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -82,22 +82,26 @@ int free_loopback_port() {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
     if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, 128) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
         if (fd >= 0)
             close(fd);
-        return 0;
+        return -1;
     }
-    close(fd);
-    return ntohs(address.sin_port);
+    port = ntohs(address.sin_port);
+    return fd;
 }
 
-HttpReply http_request(int port, const std::string& method, const std::string& target) {
+HttpReply http_request(int port, const std::string& method, const std::string& target,
+                       const std::vector<std::string>& headers) {
     HttpReply reply;
     int fd = connect_loopback(port);
     if (fd < 0)
         return reply;
     std::string request =
         method + " " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    for (const auto& header : headers)
+        request += header + "\r\n";
     if (method == "POST")
         request += "Content-Length: 0\r\n";
     request += "\r\n";
@@ -148,8 +152,11 @@ void Lighttpd::start(const std::string& site) {
                "package (.ci/run installs it: apt-get install lighttpd)";
         return;
     }
-    port_ = free_loopback_port();
-    ASSERT_NE(port_, 0) << "no free loopback port";
+    // The port is bound here and the socket handed to lighttpd as its
+    // first inherited one (LISTEN_FDS, as systemd passes sockets), so that
+    // no other server started in the meantime can take it.
+    int listener = listening_loopback_socket(port_);
+    ASSERT_GE(listener, 0) << "no loopback port to listen on";
     mkdir((work_ + "/htdocs").c_str(), 0755);
     mkdir((work_ + "/logs").c_str(), 0755);
     std::string config =
@@ -160,10 +167,19 @@ void Lighttpd::start(const std::string& site) {
     config = replace_all(config, "@LOGDIR@", work_ + "/logs");
     config = replace_all(config, "@PROGRAM@", program_path("quelvan-web"));
     config = replace_all(config, "@SITE@", site);
+    config += "server.systemd-socket-activation = \"enable\"\n";
     write_file(work_ + "/lighttpd.conf", config);
 
     pid_ = fork();
     if (pid_ == 0) {
+        // The socket as descriptor 3, kept open across exec.
+        if (listener == 3)
+            fcntl(3, F_SETFD, 0);
+        else
+            dup2(listener, 3);
+        std::string pid = std::to_string(getpid());
+        setenv("LISTEN_FDS", "1", 1);
+        setenv("LISTEN_PID", pid.c_str(), 1);
         int null = open("/dev/null", O_RDWR);
         int log = open((work_ + "/logs/lighttpd.out").c_str(),
                        O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -175,14 +191,14 @@ void Lighttpd::start(const std::string& site) {
               static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(listener);
     ASSERT_GT(pid_, 0) << "fork failed";
-    // Ready once it takes a connection.
+    // Ready once it answers: the socket takes connections from the start,
+    // so a connection alone proves nothing; an answer of any status (the
+    // document root is empty) does. A lighttpd that fails ends at once.
     for (int i = 0; i < 200; ++i) {
-        int fd = connect_loopback(port_);
-        if (fd >= 0) {
-            close(fd);
+        if (http_request(port_, "HEAD", "/").status != 0)
             return;
-        }
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
@@ -193,7 +209,7 @@ void Lighttpd::start(const std::string& site) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
-    ADD_FAILURE() << "lighttpd did not take connections on port " << port_;
+    ADD_FAILURE() << "lighttpd did not answer on port " << port_;
 }
 
 Lighttpd::~Lighttpd() {

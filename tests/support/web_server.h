@@ -1,6 +1,7 @@
-// A real web server for the web view's tests: lighttpd on a free loopback
-// port, started from examples/lighttpd-web.conf.in with the CGI program on
-// a site directory, and a small HTTP client to ask it.
+// A real web server for the web view's tests: lighttpd on a loopback port
+// that the test binds and hands over (lighttpd's socket activation), started
+// from examples/lighttpd-web.conf.in with the CGI program on a site
+// directory, and a small HTTP client to ask it.
 #pragma once
 
 #include <sys/types.h>
@@ -15,8 +16,10 @@ namespace quelvan::test {
 // "" when it is not installed.
 std::string find_tool(const std::vector<std::string>& names);
 
-// A free TCP port on 127.0.0.1.
-int free_loopback_port();
+// A TCP socket listening on 127.0.0.1 on a port the kernel chose, bound
+// as it is chosen (no other server can take the port in between); -1 when
+// none could be made. `port` is set to its port.
+int listening_loopback_socket(int& port);
 
 struct HttpReply {
     int status = 0;
@@ -24,8 +27,10 @@ struct HttpReply {
     std::string body;
 };
 
-// One HTTP/1.0 request to 127.0.0.1:`port`; status 0 when it failed.
-HttpReply http_request(int port, const std::string& method, const std::string& target);
+// One HTTP/1.0 request to 127.0.0.1:`port`, with `headers` (each a whole
+// "Name: value" line without its line end); status 0 when it failed.
+HttpReply http_request(int port, const std::string& method, const std::string& target,
+                       const std::vector<std::string>& headers = {});
 
 class Lighttpd {
   public:

@@ -8,6 +8,9 @@
 #include <set>
 
 #include "common/text.h"
+#include "feed_check.h"
+#include "support/needs.h"
+#include "web/request.h"
 #include "web_fixture.h"
 
 namespace quelvan::web {
@@ -124,6 +127,13 @@ TEST_F(WebThroughLighttpd, SubjectSearchShowsWhatWhatShows) {
     std::sort(web.begin(), web.end());
     std::sort(server.begin(), server.end());
     EXPECT_EQ(web, server);
+    // WHAT's one string is the web view's phrase.
+    std::vector<int> phrase = all_results("q=%22dipole+for+40%22&in=subject");
+    std::vector<int> what = server_search("WHAT DIPOLE FOR 40");
+    ASSERT_EQ(what.size(), 4u);
+    std::sort(phrase.begin(), phrase.end());
+    std::sort(what.begin(), what.end());
+    EXPECT_EQ(phrase, what);
 }
 
 TEST_F(WebThroughLighttpd, SenderSearchShowsWhatFromShows) {
@@ -168,6 +178,102 @@ TEST_F(WebThroughLighttpd, TextPage) {
     EXPECT_FALSE(has(reply.body, "\r"));
 }
 
+TEST_F(WebThroughLighttpd, ALongLineOfBoxCharactersComesBackWholeAndValid) {
+    // Text 12 rewritten with a 100,000-byte line of CP437 box characters
+    // (0xC4, U+2500) between two of 0xB3 (U+2502).
+    std::string line(100000, '\xc4');
+    line.front() = line.back() = '\xb3';
+    site_.write("site/db/tech/TECH.012", "Table\r\n" + line + "\r\nend\r\n");
+    test::HttpReply reply = page("/bbs/TECH/12");
+    EXPECT_TRUE(is_utf8(reply.body));
+    EXPECT_FALSE(has(reply.body, "\xef\xbf\xbd"));
+    std::string shown = "\xe2\x94\x82";
+    for (int i = 0; i < 99998; ++i)
+        shown += "\xe2\x94\x80";
+    EXPECT_TRUE(has(reply.body, "<pre>Table\n" + shown + "\xe2\x94\x82\nend\n</pre>"));
+}
+
+TEST_F(WebThroughLighttpd, ADataFileInTheWayIsPassedOverNotA500) {
+    // A folder where text 160 (which holds LEGS) should be.
+    ASSERT_EQ(std::remove(site_.file("site/db/tech/TECH.160").c_str()), 0);
+    site_.mkdir("site/db/tech/TECH.160");
+    std::vector<int> found = all_results("q=legs&in=text");
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.front(), 149);
+    EXPECT_EQ(get("/bbs/TECH/160").status, 404);
+}
+
+// A header of a reply, "" when it has none.
+std::string header(const test::HttpReply& reply, const std::string& name) {
+    auto at = reply.headers.find(name);
+    return at == reply.headers.end() ? "" : at->second;
+}
+
+TEST_F(WebThroughLighttpd, ConditionalRequestsGet304UntilTheDatabaseChanges) {
+    for (const char* target : {"/bbs/", "/bbs/TECH", "/bbs/TECH/12",
+                               "/bbs/TECH/search?q=legs&in=text", "/bbs/TECH/feed"}) {
+        SCOPED_TRACE(target);
+        test::HttpReply full = get(target);
+        ASSERT_EQ(full.status, 200);
+        const std::string tag = header(full, "etag");
+        const std::string modified = header(full, "last-modified");
+        ASSERT_EQ(tag.front(), '"');
+        ASSERT_FALSE(modified.empty());
+        EXPECT_EQ(header(full, "cache-control"), "max-age=60");
+        for (const std::string& condition :
+             {"If-None-Match: " + tag, "If-Modified-Since: " + modified}) {
+            test::HttpReply again =
+                test::http_request(server_->port(), "GET", target, {condition});
+            EXPECT_EQ(again.status, 304) << condition;
+            EXPECT_TRUE(again.body.empty());
+            EXPECT_EQ(header(again, "etag"), tag);
+            EXPECT_EQ(header(again, "last-modified"), modified);
+        }
+    }
+    // dbfile adds a text: the list, the search and the feed change.
+    test::HttpReply list = get("/bbs/TECH");
+    test::HttpReply feed = get("/bbs/TECH/feed");
+    test::RunResult add = test::run_program(
+        test::program_path("dbfile"),
+        {"add", "TECH", "--from", "N0NEW", "--subject", "A new text about LEGS and more"},
+        site_.file("site"), "About legs\r\nsecond line\r\n");
+    ASSERT_EQ(add.status, 0) << add.out << add.err;
+    for (const auto* before : {&list, &feed}) {
+        const std::string target = before == &list ? "/bbs/TECH" : "/bbs/TECH/feed";
+        test::HttpReply after = test::http_request(
+            server_->port(), "GET", target,
+            {"If-None-Match: " + header(*before, "etag"),
+             "If-Modified-Since: " + header(*before, "last-modified")});
+        EXPECT_EQ(after.status, 200) << target;
+        EXPECT_NE(header(after, "etag"), header(*before, "etag")) << target;
+        EXPECT_TRUE(has(after.body, "A new text about LEGS and more")) << target;
+    }
+}
+
+TEST_F(WebThroughLighttpd, TheFeedThroughTheWebServerAndAFeedParser) {
+    test::HttpReply reply = get("/bbs/TECH/feed");
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(header(reply, "content-type"), "application/atom+xml; charset=utf-8");
+    EXPECT_EQ(header(reply, "content-length"), std::to_string(reply.body.size()));
+    SKIP_UNLESS_AVAILABLE(
+        feed_parser_available(),
+        "Debian's python3-feedparser (apt-get install python3-feedparser)");
+    ParsedFeed feed = parse_feed(reply.body);
+    ASSERT_TRUE(feed.ran) << feed.error;
+    EXPECT_FALSE(feed.bozo) << feed.bozo_exception;
+    EXPECT_EQ(feed.version, "atom10");
+    ASSERT_EQ(feed.entries.size(), 20u);
+    const std::string base =
+        "http://127.0.0.1:" + std::to_string(server_->port()) + "/bbs/TECH/";
+    EXPECT_EQ(feed.entries[0].link, base + "161");
+    EXPECT_EQ(feed.entries[19].link, base + "142");
+    EXPECT_EQ(feed.entries[0].title, "Battery time for portable: 12 Ah, 8 A on transmit");
+    EXPECT_EQ(feed.entries[0].author, "PA0LOP");
+    EXPECT_EQ(feed.entries[0].summary.rfind("Battery time for portable: 12 Ah", 0), 0u);
+    // Each entry's link is a page of the view.
+    EXPECT_EQ(get("/bbs/TECH/161").status, 200);
+}
+
 TEST_F(WebThroughLighttpd, HeadGivesTheHeadersAlone) {
     test::HttpReply full = page("/bbs/TECH");
     test::HttpReply head = get("/bbs/TECH", "HEAD");
@@ -186,8 +292,17 @@ TEST_F(WebThroughLighttpd, NotFound) {
         EXPECT_EQ(reply.status, 404) << target;
         expect_html(reply, target);
         EXPECT_TRUE(has(reply.body, "<h1>404 Not Found</h1>")) << target;
-        EXPECT_FALSE(has(reply.body, "N0DEM demonstration")) << target;
+        // The site's header and a way on, and nothing of a file the path
+        // names (QUELVAN.CFG's further lines, the newest number).
+        EXPECT_TRUE(
+            has(reply.body, "<header><p><a href=\"/bbs/\">N0DEM DEMONSTRATION BBS"))
+            << target;
+        EXPECT_TRUE(has(reply.body, "<li><a href=\"/bbs/\">The databases</a></li>"));
+        EXPECT_FALSE(has(reply.body, "data server at N0DEM")) << target;
+        EXPECT_FALSE(has(reply.body, "db/tech/")) << target;
     }
+    EXPECT_TRUE(has(get("/bbs/TECH/999").body, "<p>TECH has no text 999.</p>"));
+    EXPECT_TRUE(has(get("/bbs/NOPE").body, "<p>There is no database NOPE here.</p>"));
     // The refusal is logged by the web server, one line from the program.
     EXPECT_TRUE(has(server_->cgi_log(), "quelvan-web: 404 database not offered"))
         << server_->cgi_log();

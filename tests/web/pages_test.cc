@@ -13,74 +13,17 @@
 
 #include "common/execution_error.h"
 #include "common/files.h"
+#include "common/text.h"
 #include "fakes/faulty_files.h"
 #include "fakes/memory_files.h"
 #include "formats/index_line.h"
+#include "memory_site.h"
 #include "page_text.h"
 #include "support/site_builder.h"
 #include "web/cgi.h"
 
 namespace quelvan::web {
 namespace {
-
-// An entry of a database: its index line as the producer writes it, and
-// its text.
-void add_entry(test::DatabaseFiles& db, int n, const std::string& call,
-               const std::string& subject, const std::string& text) {
-    db.add(n, formats::index_line(n, call, subject), text);
-}
-
-class WebPages : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        test::SiteBuilder site;
-        site.quelvan_cfg({"Test BBS", "text/", "doors/", "20", "NONE", "TECH db/tech/",
-                          "100", "RING db/ring/", "200", "HIDE db/hide/", "100", "EOF"});
-        site.vorlen_cfg({"Test BBS", "doors/", "TECH  Technical <notes> & \"more\"",
-                         "QUELVAN", "RING  Wrapped ring", "QUELVAN",
-                         "GONE  Not served here", "OTHER", "EOF"});
-        test::DatabaseFiles tech("db/tech/", "TECH");
-        for (int n = 0; n <= 24; ++n)
-            add_entry(tech, n, n % 2 ? "K0RFQ" : "W1AW", "Note " + std::to_string(n),
-                      "Note " + std::to_string(n) + "\r\nbody of note " +
-                          std::to_string(n) + "\r\n");
-        add_entry(tech, 3, "W1AW", "<script>alert(1)</script> & \"x\" 'y'",
-                  "A <b>bold</b> & plain text\r\n");
-        add_entry(tech, 5, "DL1ABC", "Antenna Notes for 40 m",
-                  "\x81"
-                  "ber die Antenne: 12\xf8"
-                  "C\r\nline two\rline three\nend\x1a"
-                  "after");
-        tech.line(7, ".007   X,");  // 14 characters or fewer: no entry
-        add_entry(tech, 9, "n0low", "Lower-case sender", "text\r\n");
-        add_entry(tech, 11, "G0FED", "Coax", "The word ZEPPELIN stands only here.\r\n");
-        tech.write_into(site);
-        site.newest("TECH", "24");
-
-        test::DatabaseFiles ring("db/ring/", "RING");
-        for (int n = 0; n <= 5; ++n)
-            add_entry(ring, n, "N0DEM", "Ring " + std::to_string(n), "ring text\r\n");
-        for (int n = 150; n <= 199; ++n)
-            add_entry(ring, n, "N0DEM", "Ring " + std::to_string(n), "ring text\r\n");
-        ring.data(250, "outside the ring\r\n");
-        ring.write_into(site);
-        site.newest("RING", "5");
-
-        test::DatabaseFiles hide("db/hide/", "HIDE");
-        add_entry(hide, 0, "N0DEM", "Hidden", "hidden text\r\n");
-        hide.write_into(site);
-        site.newest("HIDE", "0");
-
-        site.put_into(files_);
-    }
-
-    Response get(const std::string& path, const std::string& query = "") {
-        return respond(CgiInput{"GET", query, path, "/cgi-bin/bbs"}, files_, settings_);
-    }
-
-    fakes::MemoryFiles files_;
-    WebSettings settings_;
-};
 
 std::vector<int> range_down(int from, int to) {
     std::vector<int> out;
@@ -232,16 +175,24 @@ TEST_F(WebPages, SearchSubjectsAsWhat) {
     EXPECT_TRUE(numbers(get("/TECH/search", "q=DL1ABC").body).empty());
     EXPECT_TRUE(has(get("/TECH/search", "q=DL1ABC").body,
                     "Nothing found for &ldquo;DL1ABC&rdquo; in the subjects."));
-    EXPECT_EQ(numbers(get("/TECH/search", "q=note+1").body),
+    // WHAT's one string is the phrase search; words are found each on its
+    // own, in any order.
+    EXPECT_EQ(numbers(get("/TECH/search", "q=%22note+1%22").body),
               (std::vector<int>{19, 18, 17, 16, 15, 14, 13, 12, 10, 1}));
+    EXPECT_EQ(numbers(get("/TECH/search", "q=note+1").body),
+              (std::vector<int>{21, 19, 18, 17, 16, 15, 14, 13, 12, 10, 1}));
+    EXPECT_EQ(numbers(get("/TECH/search", "q=1+NOTE").body),
+              (std::vector<int>{21, 19, 18, 17, 16, 15, 14, 13, 12, 10, 1}));
 }
 
 TEST_F(WebPages, SearchSendersAsFrom) {
     Response r = get("/TECH/search", "q=dl1abc&in=from");
     EXPECT_EQ(numbers(r.body), (std::vector<int>{5}));
+    // The text's link leads back to this search.
     EXPECT_TRUE(has(r.body,
                     "<td class=\"n\">5</td><td>DL1ABC</td><td class=\"s\"><a "
-                    "href=\"/cgi-bin/bbs/TECH/5\">Antenna Notes for 40 m</a>"));
+                    "href=\"/cgi-bin/bbs/TECH/5?q=dl1abc&amp;in=from\">Antenna Notes for "
+                    "40 m</a>"));
     // The call sign must end right at the comma: ABC matches DL1ABC, DL1 not.
     EXPECT_EQ(numbers(get("/TECH/search", "q=ABC&in=from").body), (std::vector<int>{5}));
     EXPECT_TRUE(numbers(get("/TECH/search", "q=DL1&in=from").body).empty());
@@ -263,7 +214,8 @@ TEST_F(WebPages, SearchFullTexts) {
     files_.files["db/tech/TECH.007"] = "ZEPPELIN again\r\n";
     Response r = get("/TECH/search", "q=zeppelin&in=text");
     EXPECT_EQ(numbers(r.body), (std::vector<int>{11, 7}));
-    EXPECT_TRUE(has(r.body, "<a href=\"/cgi-bin/bbs/TECH/7\">(text 7)</a>"));
+    EXPECT_TRUE(has(
+        r.body, "<a href=\"/cgi-bin/bbs/TECH/7?q=zeppelin&amp;in=text\">(text 7)</a>"));
     // A character that the code page cannot hold is found nowhere.
     Response euro = get("/TECH/search", "q=%E2%82%AC&in=text");
     EXPECT_EQ(euro.status, 200);
@@ -347,9 +299,56 @@ TEST_F(WebPages, FailuresGiveAnErrorPageAndALogLine) {
     EXPECT_TRUE(has(missing.body, "<h1>500 Internal Server Error</h1>"));
 }
 
+// The path of the first call that failed, of those that read a file: what
+// the file system below threw at, seen from above it.
+class FirstFailure : public FileSystemWrapper {
+  public:
+    using FileSystemWrapper::FileSystemWrapper;
+    std::string path;
+
+    std::string read_bytes(const std::string& p) override {
+        return watch(p, [&] { return FileSystemWrapper::read_bytes(p); });
+    }
+    std::vector<std::string> read_lines(const std::string& p) override {
+        return watch(p, [&] { return FileSystemWrapper::read_lines(p); });
+    }
+    std::unique_ptr<InputFile> open_input(const std::string& p) override {
+        auto in = watch(p, [&] { return FileSystemWrapper::open_input(p); });
+        return std::make_unique<Input>(*this, p, std::move(in));
+    }
+
+  private:
+    template <typename Call>
+    auto watch(const std::string& p, Call call) -> decltype(call()) {
+        try {
+            return call();
+        } catch (...) {
+            if (path.empty())
+                path = p;
+            throw;
+        }
+    }
+    class Input : public InputFile {
+      public:
+        Input(FirstFailure& owner, std::string path, std::unique_ptr<InputFile> in)
+            : owner_(owner), path_(std::move(path)), in_(std::move(in)) {}
+        std::size_t read(char* buffer, std::size_t size) override {
+            return owner_.watch(path_, [&] { return in_->read(buffer, size); });
+        }
+
+      private:
+        FirstFailure& owner_;
+        std::string path_;
+        std::unique_ptr<InputFile> in_;
+    };
+};
+
 // Whatever a read of the site throws, at whichever read of whichever page,
 // the view answers with its 500 page and one log line that says what
-// failed; nothing is thrown past respond().
+// failed; nothing is thrown past respond(). The one exception: a data file
+// that cannot be read (an error of the file layer) is passed over by the
+// full-text search and the feed, which name it on standard error and show
+// the rest.
 TEST_F(WebPages, AnyFailureOfAReadIsA500PageWithALogLine) {
     const struct {
         const char* what;
@@ -365,7 +364,8 @@ TEST_F(WebPages, AnyFailureOfAReadIsA500PageWithALogLine) {
         {"something else", [] { throw 42; }, "unexpected failure of an unknown kind"},
     };
     const std::pair<const char*, const char*> pages[] = {
-        {"/", ""}, {"/TECH", ""}, {"/TECH/search", "q=dipole&in=text"}, {"/TECH/3", ""}};
+        {"/", ""},       {"/TECH", ""},      {"/TECH/search", "q=dipole&in=text"},
+        {"/TECH/3", ""}, {"/TECH/feed", ""}, {"/TECH/search", "q=note+body&in=text"}};
     for (const auto& f : failures) {
         for (const auto& [path, query] : pages) {
             const CgiInput input{"GET", query, path, "/cgi-bin/bbs"};
@@ -376,13 +376,26 @@ TEST_F(WebPages, AnyFailureOfAReadIsA500PageWithALogLine) {
                 SCOPED_TRACE(std::string(f.what) + ", operation " + std::to_string(n) +
                              " of " + path + "?" + query);
                 fakes::FaultyFileSystem failing(files_, n, f.fail);
-                Response response = respond(input, failing, settings_);
+                FirstFailure seen(failing);
+                Response response = respond(input, seen, settings_);
                 if (!failing.fired()) {
                     // A directory search, which never fails.
                     EXPECT_EQ(response.status, 200);
                     continue;
                 }
-                EXPECT_EQ(response.status, 500);
+                const bool data_file = upper(seen.path).rfind("DB/TECH/TECH.", 0) == 0;
+                const bool passes_over = std::string(path) != "/TECH/3" &&
+                                         std::string(f.what) == "a device error";
+                if (data_file && passes_over) {
+                    EXPECT_EQ(response.status, 200);
+                    ASSERT_EQ(response.notes.size(), 1u);
+                    EXPECT_TRUE(has(response.notes[0],
+                                    seen.path + " (error 57 Device I/O error)"))
+                        << response.notes[0];
+                    EXPECT_TRUE(response.log_line.empty());
+                    continue;
+                }
+                EXPECT_EQ(response.status, 500) << seen.path;
                 EXPECT_TRUE(has(response.body, "<h1>500 Internal Server Error</h1>"));
                 EXPECT_NE(response.log_line.find(f.logged), std::string::npos)
                     << response.log_line;
