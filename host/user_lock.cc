@@ -22,13 +22,20 @@ UserLock::UserLock(FileSystem& files, const std::string& call) {
     // makes the file, so it is looked for by exactly its name: the site
     // directory, which holds every user's files, is never read for it.
     files.own_exactly({name});
-    TakenLock taken = files.take_lock(
-        name, LockWait::until_released([] { return stop_signal() == 0; }));
+    TakenLock taken = files.take_lock(name, LockWait::no_wait());
+    if (!taken && taken.opened && taken.error == EWOULDBLOCK && stop_signal() == 0) {
+        // Another run of the user holds it: wait, and look for a stop
+        // signal at every tick, also one that came before the wait began.
+        StopTicks ticks;
+        taken = files.take_lock(
+            name, LockWait::until_released([] { return stop_signal() == 0; }));
+    }
     if (taken) {
         lock_ = std::move(taken.lock);
         return;
     }
-    if (taken.opened && taken.error == EINTR && stop_signal() != 0)
+    if (taken.opened && (taken.error == EINTR || taken.error == EWOULDBLOCK) &&
+        stop_signal() != 0)
         return;
     if (taken.error == ENXIO)
         throw HostError("lock file " + name + " is not a regular file");
