@@ -66,13 +66,21 @@ std::string call_for_goodbye(const std::string& text) {
     }
 }
 
+// The callsign for the log lines of this call; "" when it is none.
+std::string call_for_log(const std::string& text) {
+    try {
+        return callsign(text);
+    } catch (const HostError&) {
+        return "";
+    }
+}
+
 std::string prompt_line(const std::string& database) {
     return database + ">";
 }
 
 int serve_line(PgOptions& options, long level, std::string line, PgOutput& out) {
     std::string call = callsign(options.call);
-    set_log_callsign(call);
     watch_stop_signals();
     formats::SharedSettings shared = open_site(*options.host.files(), options.site);
     if (options.log_file.empty() && shared.log)
@@ -144,6 +152,7 @@ int run_pg(PgOptions& options, int out_fd) {
     PgOutput out(out_fd, options.eol);
     int status = kPgCallAgain;
     try {
+        set_log_callsign(call_for_log(options.call));
         auto level = level_of(options.level);
         if (!level)
             throw HostError("FBB's level \"" + options.level + "\" is not a number");
