@@ -36,6 +36,7 @@ Lines other_sections(std::size_t count) {
     return lines;
 }
 
+
 const Lines kSettings = {"Bench BBS", "text/", "doors/", "20", "Enjoy"};
 
 QuelvanConfig loaded(FileSystem& files, std::string_view database,
