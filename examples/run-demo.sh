@@ -107,14 +107,15 @@ awk -v commands="$commands" -v shows="$shows" '
 failed=""
 if [ "$status" -ne 0 ]; then
     failed="bbshost ended with status $status"
+elif [ -f "$site/ERROR.LOG" ]; then
+    # (Looked at before the log, which copies each new ERROR.LOG record.)
+    failed="a program logged an execution error:"
+    cat "$site/ERROR.LOG" >&2
 elif grep -v -e ' bbshost: session started$' -e ' bbshost: session ended: BYE$' \
         "$log" >/dev/null; then
     # A good session leaves nothing in the sysop's log but its start and end.
     failed="bbshost logged a problem:"
     cat "$log" >&2
-elif [ -f "$site/ERROR.LOG" ]; then
-    failed="a program logged an execution error:"
-    cat "$site/ERROR.LOG" >&2
 elif grep -q '^\*\*\* What?' "$transcript"; then
     failed="a command was not understood"
 fi

@@ -11,6 +11,7 @@
 #include "formats/newest_number.h"
 #include "formats/quelvan_config.h"
 #include "formats/read_state.h"
+#include "formats/shared_settings.h"
 #include "formats/vorlen_config.h"
 
 namespace quelvan::formats {
@@ -43,6 +44,9 @@ std::vector<SiteFile> make_table() {
                "the server's settings and the database sections"),
         shared(kVorlenConfigFile, SiteFolder::Site, kBySysop | kByFiler,
                "the door manager's settings and the databases it offers"),
+        shared(kSharedSettingsFile, SiteFolder::Site, kBySysop | kByFiler,
+               "optional: what every program shares (code page, bbshost's log, time "
+               "limits)"),
         shared(db.data_name(".nnn"), SiteFolder::Database, kByFiler,
                "a text of the database, numbered nnn"),
         shared(db.index_name('d'), SiteFolder::Database, kByFiler,

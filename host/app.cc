@@ -1,20 +1,15 @@
 #include "host/app.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <exception>
 #include <memory>
 
 #include "common/execution_error.h"
 #include "common/exit_status.h"
-#include "common/fd_open.h"
 #include "common/version.h"
 #include "host/fd_io.h"
 #include "host/host_error.h"
 #include "host/options.h"
+#include "host/pg.h"
 #include "host/process.h"
 #include "host/program_lookup.h"
 #include "host/programs.h"
@@ -24,13 +19,12 @@ namespace quelvan::host {
 namespace {
 
 int run_door_mode(RunDoorOptions& options, const HostEnv& env, Programs& programs) {
-    if (!options.site.empty())
-        enter_site(*env.files(), options.site);
+    enter_located_site(*env.files(), options.site);
     watch_stop_signals();
     DoorRunSettings settings;
     settings.files = env.files;
     settings.programs = &programs;
-    settings.time_limit = options.time_limit;
+    settings.time_limit = options.time_limit.value_or(kDefaultTimeLimit);
     settings.output.out_fd = env.out_fd;
     DoorRunResult result = run_door_file(options.file, options.args, settings);
     if (result.timed_out)
@@ -40,27 +34,13 @@ int run_door_mode(RunDoorOptions& options, const HostEnv& env, Programs& program
     return result.status;
 }
 
-// Sends standard error, the sysop's log, to `file` from now on: under
-// inetd or ax25d standard error is the user's connection. Only a regular
-// file is a log: a FIFO without a reader would hold bbshost for good.
-void log_to(const std::string& file) {
-    if (file.empty())
-        return;
-    int fd = open_regular(file, O_WRONLY | O_APPEND | O_CREAT, 0644);
-    if (fd < 0 && (errno == ENXIO))
-        throw HostError("log file " + file + " is not a regular file");
-    if (fd < 0)
-        throw HostError("cannot open log file " + file + ": " + std::strerror(errno));
-    if (::dup2(fd, 2) < 0) {
-        int saved = errno;
-        ::close(fd);
-        throw HostError("cannot log to " + file + ": " + std::strerror(saved));
-    }
-    ::close(fd);
+// The site request of a mode, with what only the environment knows.
+void complete(SiteRequest& site, const HostEnv& env) {
+    site.variable = env.site_variable;
+    site.become_owner = env.become_owner;
 }
 
-int run_mode(const std::vector<std::string>& args, const HostEnv& env) {
-    Invocation invocation = parse_invocation(args);
+int run_mode(Invocation& invocation, const HostEnv& env) {
     std::unique_ptr<Programs> system;
     Programs* programs = env.programs;
     if (programs == nullptr) {
@@ -81,34 +61,73 @@ int run_mode(const std::vector<std::string>& args, const HostEnv& env) {
                       "service\n");
             return exit_status::ok;
         case Mode::RunDoor:
+            complete(invocation.run_door.site, env);
             return run_door_mode(invocation.run_door, env, *programs);
         case Mode::Session:
-            log_to(invocation.session.log_file);
+            if (!invocation.session.log_file.empty())
+                log_to_file(invocation.session.log_file);
+            complete(invocation.session.site, env);
             invocation.session.host.files = env.files;
             invocation.session.host.programs = programs;
             return run_session(invocation.session, env.in_fd, env.out_fd);
         case Mode::Command:
-            log_to(invocation.command.log_file);
+            if (!invocation.command.log_file.empty())
+                log_to_file(invocation.command.log_file);
+            complete(invocation.command.site, env);
             invocation.command.host.files = env.files;
             invocation.command.host.programs = programs;
             return run_command(invocation.command, env.out_fd);
+        case Mode::Pg:
+            if (!invocation.pg.log_file.empty())
+                log_to_file(invocation.pg.log_file);
+            complete(invocation.pg.site, env);
+            invocation.pg.host.files = env.files;
+            invocation.pg.host.programs = programs;
+            return run_pg(invocation.pg, env.out_fd);
     }
     return exit_status::host_failure;
 }
 
+// bbshost run as an FBB PG program that could not even read its command
+// line: what any failure of its own gives there.
+int pg_failure(const std::string& why, const HostEnv& env) {
+    log_line(why);
+    write_all(env.out_fd,
+              std::string(kSiteUnreachable) + "\n" + "Enter BYE to return to the BBS.\n");
+    return kPgCallAgain;
+}
+
 }  // namespace
 
-int run_bbshost(const std::vector<std::string>& args, const HostEnv& env) {
+int run_bbshost(const std::vector<std::string>& given, const HostEnv& env) {
+    std::vector<std::string> args = arguments_for(env.program_name, given);
+    bool as_pg = !args.empty() && args[0] == "pg";
+    Invocation invocation;
     try {
-        return run_mode(args, env);
+        invocation = parse_invocation(args);
+    } catch (const HostError& refused) {
+        if (as_pg)
+            return pg_failure(refused.what(), env);
+        log_line(refused.what());
+        return refused.status();
+    }
+    try {
+        return run_mode(invocation, env);
     } catch (const ExecutionError& error) {
         // A file of bbshost's own failed: its number is the message.
-        log_line(std::string(error_message(error.number())));
+        std::string why(error_message(error.number()));
+        if (as_pg)
+            return pg_failure(why, env);
+        log_line(why);
         return exit_status::host_failure;
     } catch (const Error& error) {
+        if (as_pg)
+            return pg_failure(error.what(), env);
         log_line(error.what());
         return error.status();
     } catch (const std::exception& error) {
+        if (as_pg)
+            return pg_failure(error.what(), env);
         log_line(error.what());
         return exit_status::host_failure;
     }

@@ -1,6 +1,8 @@
 // bbshost as a whole: the command line in, an exit status out.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,13 @@ struct HostEnv {
     std::string path;           // PATH, for the programs
     int in_fd = 0;              // the user's connection, or the caller's
     int out_fd = 1;             // standard output: the reply, run-door's console
+    // The name bbshost was started under (argv[0]): another name than
+    // bbshost makes it an FBB PG program (see arguments_for).
+    std::string program_name = "bbshost";
+    std::optional<std::string> site_variable;  // QUELVAN_SITE, when set
+    // What a run as root does in the site (become_site_owner); tests
+    // leave it empty.
+    std::function<void()> become_owner;
 };
 
 // Runs bbshost with the arguments after the program name. Every failure

@@ -39,13 +39,25 @@ int run_command(const CommandOptions& options, int out_fd) {
     std::string line = command_line(options.words);
     if (route_line(line).kind == RouteKind::Nothing)
         throw HostError("no command given");
-    enter_site(*options.host.files(), options.site);
     set_log_callsign(call);
     watch_stop_signals();
-    Route route = route_user_line(*options.host.files(), call, line);
+    formats::SharedSettings shared;
+    try {
+        shared = open_site(*options.host.files(), options.site);
+    } catch (const SiteRefused& refused) {
+        log_line("command refused: " + std::string(refused.what()));
+        (void)write_all(out_fd, kSiteUnreachable + options.eol);
+        return refused.status();
+    }
+    if (options.log_file.empty() && shared.log)
+        log_to_file(*shared.log);
+    HostSettings host = options.host;
+    host.time_limit =
+        options.time_limit.value_or(shared.time_limit.value_or(kDefaultTimeLimit));
+    Route route = route_user_line(*host.files(), call, line);
     if (route.kind == RouteKind::Leave)
         return exit_status::ok;
-    Answer answer = run_user_command(options.host, call, route);
+    Answer answer = run_user_command(host, call, route);
     send_answer(answer, options.eol, [&](std::string_view bytes) {
         if (!write_all(out_fd, bytes))
             throw HostError("cannot write the reply to standard output");

@@ -22,11 +22,13 @@ Clock::duration span(double seconds) {
         std::chrono::duration<double>(seconds));
 }
 
-// Milliseconds to `deadline` for poll, at least 0.
+// Milliseconds to `deadline` for poll, at least 0, and at most the time
+// between two looks for a stop signal.
 int poll_wait(Clock::time_point deadline) {
     auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return static_cast<int>(std::clamp<long long>(left.count() + 1, 0, 1 << 30));
+    return static_cast<int>(
+        std::clamp<long long>(left.count() + 1, 0, kStopCheck.count()));
 }
 
 }  // namespace

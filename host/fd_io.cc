@@ -1,7 +1,15 @@
 #include "host/fd_io.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+#include "common/fd_open.h"
+#include "host/host_error.h"
 
 namespace quelvan::host {
 
@@ -17,7 +25,16 @@ LogSink& log_sink() {
     return sink;
 }
 
+LogFileOpener& log_file_opener() {
+    static LogFileOpener opener;
+    return opener;
+}
+
 }  // namespace
+
+void set_log_file_opener(LogFileOpener opener) {
+    log_file_opener() = std::move(opener);
+}
 
 void set_log_sink(LogSink sink) {
     log_sink() = std::move(sink);
@@ -29,6 +46,24 @@ bool write_output(int fd, std::string_view bytes) {
         return true;
     }
     return write_all(fd, bytes);
+}
+
+void log_to_file(const std::string& file) {
+    if (log_file_opener()) {
+        log_file_opener()(file);
+        return;
+    }
+    int fd = open_regular(file, O_WRONLY | O_APPEND | O_CREAT, 0644);
+    if (fd < 0 && (errno == ENXIO))
+        throw HostError("log file " + file + " is not a regular file");
+    if (fd < 0)
+        throw HostError("cannot open log file " + file + ": " + std::strerror(errno));
+    if (::dup2(fd, 2) < 0) {
+        int saved = errno;
+        ::close(fd);
+        throw HostError("cannot log to " + file + ": " + std::strerror(saved));
+    }
+    ::close(fd);
 }
 
 void set_log_callsign(const std::string& call) {

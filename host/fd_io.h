@@ -27,6 +27,18 @@ void log_line(std::string_view text);
 using LogSink = std::function<void(std::string_view bytes)>;
 void set_log_sink(LogSink sink);
 
+// What log_to_file does instead of sending standard error to the file, for
+// a test that keeps the log of a run in its process; empty for the real
+// thing.
+using LogFileOpener = std::function<void(const std::string& file)>;
+void set_log_file_opener(LogFileOpener opener);
+
+// Sends standard error, the sysop's log, to `file` (appended to, made when
+// missing) from now on: under inetd or ax25d standard error is the user's
+// connection. Only a regular file is a log: a FIFO without a reader would
+// hold bbshost for good. Throws HostError when it cannot.
+void log_to_file(const std::string& file);
+
 // Writes `bytes` to bbshost's descriptor `fd` (see write_all). Standard
 // error is the sysop's log: what goes there goes where the log goes.
 bool write_output(int fd, std::string_view bytes);

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "common/posix_files.h"
+#include "common/site_location.h"
 #include "host/app.h"
 #include "host/program_lookup.h"
+#include "host/site.h"
 
 int main(int argc, char** argv) {
     using namespace quelvan;
@@ -15,5 +17,9 @@ int main(int argc, char** argv) {
     env.own_directory = host::own_directory();
     const char* path = std::getenv("PATH");
     env.path = path == nullptr ? "" : path;
+    if (argc > 0)
+        env.program_name = argv[0];
+    env.site_variable = site_variable();
+    env.become_owner = host::become_site_owner;
     return host::run_bbshost(std::vector<std::string>(argv + 1, argv + argc), env);
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -22,8 +23,14 @@ using Clock = std::chrono::steady_clock;
 // How long a program has to end after SIGTERM before it is killed.
 constexpr std::chrono::milliseconds kill_grace{2000};
 
+// How long bbshost waits for a keeper told to end the run now.
+constexpr std::chrono::milliseconds keeper_grace{2000};
+
 // The signal that tells a keeper that bbshost is gone.
 constexpr int parent_gone = SIGUSR1;
+// The signal that tells a keeper to end the run now: its program and
+// everything below it.
+constexpr int end_now = SIGUSR2;
 
 volatile std::sig_atomic_t stop_requested = 0;
 
@@ -31,8 +38,74 @@ extern "C" void note_stop(int signal_number) {
     stop_requested = signal_number;
 }
 
+// The decimal digits of `number` at `out`; returns the end.
+char* put_number(char* out, long number) {
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    while (count > 0)
+        *out++ = digits[--count];
+    return out;
+}
+
+// Kills every process below the calling keeper, whichever session or
+// process group it put itself in: the keeper is the child subreaper of
+// its run, so that what a program leaves behind (a daemon that called
+// setsid(), a grandchild whose parent ended) becomes the keeper's child,
+// and its list of children is read from /proc until it is empty. Only
+// async-signal-safe calls: it also runs in the keeper's signal handlers.
+void end_descendants() {
+    char path[64] = "/proc/self/task/";
+    char* end = put_number(path + 16, ::getpid());
+    const char tail[] = "/children";
+    for (const char* c = tail; *c != '\0'; ++c)
+        *end++ = *c;
+    *end = '\0';
+    for (int round = 0; round < 10000; ++round) {
+        int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;  // no /proc: bbshost's kill of the group is all there is
+        bool any = false;
+        long pid = -1;
+        char buffer[512];
+        ssize_t got;
+        while ((got = ::read(fd, buffer, sizeof buffer)) > 0) {
+            for (ssize_t i = 0; i < got; ++i) {
+                char c = buffer[i];
+                if (c >= '0' && c <= '9') {
+                    pid = (pid < 0 ? 0 : pid * 10) + (c - '0');
+                } else if (pid > 0) {
+                    ::kill(static_cast<pid_t>(pid), SIGKILL);
+                    any = true;
+                    pid = -1;
+                }
+            }
+        }
+        if (pid > 0) {
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+            any = true;
+        }
+        ::close(fd);
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        if (!any)
+            return;
+        struct timespec pause = {0, 1000000L};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
 extern "C" void kill_own_group(int) {
+    end_descendants();
     ::kill(0, SIGKILL);
+}
+
+extern "C" void end_run_now(int) {
+    end_descendants();
+    ::_exit(128 + SIGKILL);
 }
 
 void pause_briefly(std::chrono::milliseconds& step) {
@@ -82,9 +155,15 @@ void report_and_exit(int report_fd) {
 [[noreturn]] void keep(const char* path, char* const* argv, int null_fd,
                        const ChildOutput& output, int report_fd, pid_t parent) {
     ::setpgid(0, 0);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     struct sigaction gone = {};
     gone.sa_handler = kill_own_group;
+    sigfillset(&gone.sa_mask);
     ::sigaction(parent_gone, &gone, nullptr);
+    struct sigaction now = {};
+    now.sa_handler = end_run_now;
+    sigfillset(&now.sa_mask);
+    ::sigaction(end_now, &now, nullptr);
     ::prctl(PR_SET_PDEATHSIG, parent_gone);
     if (::getppid() != parent)  // bbshost died before the line above
         ::kill(0, SIGKILL);
@@ -109,6 +188,7 @@ void report_and_exit(int report_fd) {
         report_and_exit(report_fd);
     if (program == 0) {
         ::signal(parent_gone, SIG_DFL);
+        ::signal(end_now, SIG_DFL);
         ::execv(path, argv);
         report_and_exit(report_fd);
     }
@@ -121,6 +201,8 @@ void report_and_exit(int report_fd) {
         if (errno != EINTR)
             ::_exit(exit_status::host_failure);
     }
+    // The program is gone; so must be everything it started.
+    end_descendants();
     if (WIFEXITED(status))
         ::_exit(WEXITSTATUS(status));
     ::_exit(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : exit_status::host_failure);
@@ -143,6 +225,35 @@ void watch_stop_signals() {
 
 int stop_signal() {
     return stop_requested;
+}
+
+namespace {
+
+extern "C" void tick(int) {}
+
+itimerval tick_every(std::chrono::milliseconds step) {
+    itimerval timer = {};
+    timer.it_interval.tv_sec = static_cast<time_t>(step.count() / 1000);
+    timer.it_interval.tv_usec = static_cast<suseconds_t>(step.count() % 1000 * 1000);
+    timer.it_value = timer.it_interval;
+    return timer;
+}
+
+}  // namespace
+
+StopTicks::StopTicks() {
+    struct sigaction wake = {};
+    wake.sa_handler = tick;  // and no SA_RESTART: the wait is interrupted
+    sigemptyset(&wake.sa_mask);
+    ::sigaction(SIGALRM, &wake, &saved_);
+    itimerval timer = tick_every(kStopCheck);
+    ::setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+StopTicks::~StopTicks() {
+    itimerval off = {};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::sigaction(SIGALRM, &saved_, nullptr);
 }
 
 ChildResult run_child(const std::string& path, const std::vector<std::string>& args,
@@ -203,7 +314,12 @@ ChildResult run_child(const std::string& path, const std::vector<std::string>& a
         result.stopped = stop_requested != 0;
         result.timed_out = !result.stopped;
         ::kill(-pid, SIGTERM);
-        wait_until(pid, Clock::now() + kill_grace, false);
+        // Still running after the grace time: the keeper ends its program
+        // and everything below it, also outside the group, and itself.
+        if (!wait_until(pid, Clock::now() + kill_grace, false)) {
+            ::kill(pid, end_now);
+            wait_until(pid, Clock::now() + keeper_grace, false);
+        }
     }
     // Whatever is left in the run's group goes, before the keeper is reaped.
     ::kill(-pid, SIGKILL);

@@ -1,13 +1,18 @@
 // Starting one program directly (never through a shell), with a time limit.
 //
 // Each run gets a process group of its own, led by a small keeper process
-// that bbshost forks and that forks the program in turn. When the run ends
-// for any reason, bbshost kills the whole group, so nothing the program
-// started outlives it. Should bbshost itself die, even by SIGKILL, the
-// kernel tells the keeper (its parent-death signal), and the keeper kills
-// the group, itself included.
+// that bbshost forks and that forks the program in turn. The keeper is the
+// child subreaper of the run: whatever the program starts stays below it,
+// also a process that leaves the group with setsid(). When the program
+// ends, the keeper kills every process below it before it ends itself; a
+// run past its time limit gets SIGTERM for its group, and then the keeper
+// is told to end it all at once. bbshost kills what is left of the group
+// last, so nothing the program started outlives it. Should bbshost itself
+// die, even by SIGKILL, the kernel tells the keeper (its parent-death
+// signal), and the keeper kills everything below it, itself included.
 #pragma once
 
+#include <chrono>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -44,5 +49,25 @@ void watch_stop_signals();
 
 // The stop signal that arrived, or 0.
 int stop_signal();
+
+// The longest that any wait of bbshost goes without looking for a stop
+// signal, so that one that comes just before a wait begins is acted on
+// within a second all the same.
+constexpr std::chrono::milliseconds kStopCheck{250};
+
+// While it lives, SIGALRM interrupts the process every kStopCheck, so that
+// a wait that blocks in the kernel (the user's lock) gets EINTR and looks
+// for a stop signal again. For one wait at a time in a process of one
+// thread.
+class StopTicks {
+  public:
+    StopTicks();
+    ~StopTicks();
+    StopTicks(const StopTicks&) = delete;
+    StopTicks& operator=(const StopTicks&) = delete;
+
+  private:
+    struct sigaction saved_ {};
+};
 
 }  // namespace quelvan::host

@@ -110,8 +110,7 @@ std::string database_now(const HostSettings& host, const std::string& call) {
 
 std::string serve(Connection& user, const SessionOptions& options,
                   const std::string& call) {
-    user.send({"Welcome " + call + ". Enter DOOR ? for help, BYE to leave.",
-               prompt(database_now(options.host, call))});
+    user.send({welcome_line(call), prompt(database_now(options.host, call))});
     for (;;) {
         InputLine line;
         Wait got = user.next(line);
@@ -125,16 +124,14 @@ std::string serve(Connection& user, const SessionOptions& options,
         }
         if (line.too_long) {
             log_line("a line too long was refused");
-            user.send({"*** Line too long: at most " + std::to_string(max_line_length) +
-                           " characters. Nothing was done.",
-                       prompt(database_now(options.host, call))});
+            user.send({line_too_long_text(), prompt(database_now(options.host, call))});
             continue;
         }
         auto files = options.host.files();
         Route route = route_user_line(*files, call, line.text);
         files.reset();
         if (route.kind == RouteKind::Leave) {
-            user.send("73 " + call + ", goodbye.");
+            user.send(goodbye_line(call));
             return "BYE";
         }
         if (route.kind == RouteKind::Nothing) {
@@ -146,8 +143,7 @@ std::string serve(Connection& user, const SessionOptions& options,
             answer = run_user_command(options.host, call, route);
         } catch (const HostError& error) {
             log_line(error.what());
-            answer.lines = {
-                "*** That command cannot be run here; the sysop has been told."};
+            answer.lines = {kCannotRun};
             answer.database = database_now(options.host, call);
         }
         if (answer.stopped)
@@ -163,27 +159,56 @@ std::string serve(Connection& user, const SessionOptions& options,
 
 }  // namespace
 
+std::string welcome_line(const std::string& call) {
+    return "Welcome " + call + ". Enter DOOR ? for help, BYE to leave.";
+}
+
+std::string goodbye_line(const std::string& call) {
+    return "73 " + call + ", goodbye.";
+}
+
+std::string line_too_long_text() {
+    return "*** Line too long: at most " + std::to_string(max_line_length) +
+           " characters. Nothing was done.";
+}
+
 Route route_user_line(FileSystem& files, const std::string& call,
                       const std::string& line) {
     std::string database = current_database(files, call);
     return route_line(expand_hints(line, database));
 }
 
-int run_session(const SessionOptions& options, int in_fd, int out_fd) {
+int run_session(const SessionOptions& given, int in_fd, int out_fd) {
     // A user who hangs up makes writes fail with EPIPE instead of ending
     // bbshost before it has cleaned up.
     ::signal(SIGPIPE, SIG_IGN);
     watch_stop_signals();
+    SessionOptions options = given;
     std::optional<std::string> call;
     if (options.call)
         call = callsign(*options.call);
-    enter_site(*options.host.files(), options.site);
     set_log_callsign(call.value_or(""));
+    formats::SharedSettings shared;
+    try {
+        shared = open_site(*options.host.files(), options.site);
+    } catch (const SiteRefused& refused) {
+        // Before the callsign, the greeting and any file: one line, and
+        // the reason for the sysop.
+        log_line("session refused: " + std::string(refused.what()));
+        (void)write_all(out_fd, kSiteUnreachable + options.eol);
+        return refused.status();
+    }
+    if (options.log_file.empty() && shared.log)
+        log_to_file(*shared.log);
+    if (!options.charset)
+        options.charset = shared.charset.value_or(kDefaultCodePage);
+    options.host.time_limit =
+        options.time_limit.value_or(shared.time_limit.value_or(kDefaultTimeLimit));
     std::string peer = peer_of(in_fd);
     ConnectionSettings connection;
     connection.eol = options.eol;
     connection.telnet = !options.raw;
-    connection.charset = options.charset;
+    connection.charset = *options.charset;
     connection.idle_limit = options.idle_limit;
     Connection user(in_fd, out_fd, connection);
     Ending ending;

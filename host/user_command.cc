@@ -7,6 +7,7 @@
 #include "common/execution_error.h"
 #include "common/exit_status.h"
 #include "common/reply.h"
+#include "common/text.h"
 #include "formats/door_file.h"
 #include "formats/vorlen_config.h"
 #include "host/door_run.h"
@@ -70,15 +71,6 @@ Outcome run_users_door_file(const HostSettings& settings, const std::string& pat
 
 }  // namespace
 
-void enter_site(FileSystem& files, const std::string& dir) {
-    if (dir.empty())
-        throw HostError("no site directory given (--site DIR)");
-    if (int error = files.disk().chdir(dir)) {
-        throw HostError("cannot enter site directory " + dir + ": " +
-                        std::strerror(error));
-    }
-}
-
 std::optional<std::string> site_door_directory(FileSystem& files) {
     return formats::read_host_door_directory(files);
 }
@@ -102,9 +94,6 @@ std::string current_database(FileSystem& files, const std::string& call) {
 }
 
 namespace {
-
-const char* const cannot_run =
-    "*** That command cannot be run here; the sysop has been told.";
 
 // Runs the command; `answer` gets bbshost's own lines when there is no
 // program to run or the run fails.
@@ -159,6 +148,62 @@ void collect_reply(const HostSettings& settings, const std::string& call, bool k
     }
 }
 
+// The most of ERROR.LOG that one run's records copy to the log: a program
+// that writes without end must not fill the sysop's log too.
+constexpr std::uint64_t kMostErrorBytes = 16 * 1024;
+
+// ERROR.LOG's size now: where the records of the next run will start.
+std::uint64_t error_log_size(FileSystem& files) {
+    FileInfo info = files.info(kErrorLogFile);
+    return info.kind == FileKind::Regular ? info.size : 0;
+}
+
+// Copies the records that the run added to ERROR.LOG (from byte `from`
+// on) to the sysop's log, one line each, with the time and the callsign
+// that ERROR.LOG lacks. A record's lines are joined by " / "; its closing
+// rule of hyphens ends it.
+void log_new_errors(FileSystem& files, std::uint64_t from, const std::string& command) {
+    try {
+        std::uint64_t size = error_log_size(files);
+        if (size == from)
+            return;
+        if (size < from)  // rotated or cut since: all of it is new
+            from = 0;
+        auto in = files.open_input(kErrorLogFile);
+        std::string added;
+        std::uint64_t at = 0;
+        for_each_block(*in, [&](std::string_view block) {
+            std::uint64_t end = at + block.size();
+            if (end > from) {
+                std::size_t skip = at < from ? static_cast<std::size_t>(from - at) : 0;
+                added.append(block.substr(skip));
+            }
+            at = end;
+            return added.size() < kMostErrorBytes;
+        });
+        if (added.size() > kMostErrorBytes)
+            added.resize(kMostErrorBytes);
+        std::string record;
+        auto flush = [&] {
+            if (!record.empty())
+                log_line(command + ": " + kErrorLogFile + ": " + record);
+            record.clear();
+        };
+        for (const std::string& line : FileSystem::split_lines(added)) {
+            std::string_view text = trim(line);
+            if (!text.empty() && text.find_first_not_of('-') == std::string_view::npos) {
+                flush();
+                continue;
+            }
+            if (!text.empty())
+                record += (record.empty() ? "" : " / ") + std::string(text);
+        }
+        flush();
+    } catch (const ExecutionError&) {
+        // An ERROR.LOG that cannot be read keeps its records to itself.
+    }
+}
+
 // Removes the user's leftover temporary files; the lock is held.
 void clear_leftovers(FileSystem& files, const std::string& call) {
     remove_leftovers(files, "", call);
@@ -190,26 +235,30 @@ Answer run_user_command(const HostSettings& settings, const std::string& call,
     }
     Outcome outcome;
     bool failed = false;
+    std::optional<std::uint64_t> errors_from;  // once the run is about to start
     try {
         auto files = settings.files();
         clear_leftovers(*files, call);
         // A reply left over from a run that never finished must not pass
         // for this command's reply.
         files->remove(reply_file_name(call));
+        errors_from = error_log_size(*files);
         outcome = run_routed(settings, call, route, answer);
         answer.status = outcome.status;
         answer.stopped = outcome.stopped;
     } catch (const HostError& error) {
         log_line(command + " failed: " + error.what());
-        answer.lines = {cannot_run};
+        answer.lines = {kCannotRun};
         answer.status = error.status();
         failed = true;
     } catch (const ExecutionError& error) {
         log_line(command + " failed: " + std::string(error_message(error.number())));
-        answer.lines = {cannot_run};
+        answer.lines = {kCannotRun};
         answer.status = exit_status::host_failure;
         failed = true;
     }
+    if (errors_from)
+        log_new_errors(*settings.files(), *errors_from, command);
     // The partial reply of a program stopped at its time limit is dropped
     // with the rest: a torn reply is worse than none.
     bool cut_short = outcome.timed_out || outcome.stopped;

@@ -16,6 +16,11 @@
 
 namespace quelvan::host {
 
+// The line a user gets for a command that bbshost could not run; the log
+// says why.
+inline constexpr const char* kCannotRun =
+    "*** That command cannot be run here; the sysop has been told.";
+
 struct HostSettings {
     FileSystemMaker files;                  // the site's files; see FileSystemMaker
     Programs* programs = nullptr;           // quelvan, vorlen and what door files name
@@ -34,11 +39,6 @@ struct Answer {
     int status = 0;        // the status of the program run, or of bbshost
     bool stopped = false;  // a stop signal ended the run
 };
-
-// Makes the site directory `dir` (a path as the sysop typed it, taken
-// exactly) the working directory of `files`' disk, where the programs
-// work. Throws HostError when it cannot.
-void enter_site(FileSystem& files, const std::string& dir);
 
 // The door directory of VORLEN.CFG in the working directory; nothing when
 // the file is missing or ends before its door directory line.

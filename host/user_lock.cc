@@ -24,8 +24,14 @@ UserLock::UserLock(FileSystem& files, const std::string& call) {
     // directory, which holds every user's files, is never read for it.
     files.own_exactly({name});
     for (;;) {
-        TakenLock taken = files.take_lock(
-            name, LockWait::until_released([] { return stop_signal() == 0; }));
+        TakenLock taken = files.take_lock(name, LockWait::no_wait());
+        if (!taken && taken.opened && taken.error == EWOULDBLOCK && stop_signal() == 0) {
+            // Another run of the user holds it: wait, and look for a stop
+            // signal at every tick, also one that came before the wait began.
+            StopTicks ticks;
+            taken = files.take_lock(
+                name, LockWait::until_released([] { return stop_signal() == 0; }));
+        }
         if (taken) {
             // dbfile doctor removes the lock file of a user long gone while
             // it holds the lock; a lock taken on the removed file guards
@@ -41,7 +47,8 @@ UserLock::UserLock(FileSystem& files, const std::string& call) {
                          " with the time of this command: " + std::strerror(error));
             return;
         }
-        if (taken.opened && taken.error == EINTR && stop_signal() != 0)
+        if (taken.opened && (taken.error == EINTR || taken.error == EWOULDBLOCK) &&
+            stop_signal() != 0)
             return;
         if (taken.error == ENXIO)
             throw HostError("lock file " + name + " is not a regular file");

@@ -31,6 +31,13 @@ int run(const Request& request, Env& env) {
         case StartOutcome::NoDoor:
             break;
         case StartOutcome::Ready:
+            // The user gets the replies of an empty database; the sysop's
+            // console says why.
+            if (!site.db_dir.empty() &&
+                env.files.info(site.db_dir).kind != FileKind::Directory)
+                env.console.line("*** Quelvan *** The folder " + site.db_dir +
+                                 " of database " + site.request.database +
+                                 " is missing (" + formats::kQuelvanConfigFile + ")");
             if (dispatch(site, env, reply, word)) {
                 normal_end(site, reply);
                 return exit_status::ok;

@@ -15,6 +15,7 @@
 #include "common/files.h"
 #include "common/posix_files.h"
 #include "common/version.h"
+#include "formats/shared_settings.h"
 #include "web/cgi.h"
 #include "web/pages.h"
 
@@ -95,6 +96,10 @@ int main(int argc, char** argv) {
                                      input.script_name);
     } else {
         auto files = quelvan::make_posix_file_system();
+        // The site's QUELVAN.SET names the code page unless the web server does.
+        if (env("QUELVAN_WEB_CHARSET").empty())
+            settings.charset =
+                quelvan::formats::settings_code_page(*files).value_or(settings.charset);
         response = quelvan::web::respond(input, *files, settings, environment);
     }
     if (!response.log_line.empty()) {

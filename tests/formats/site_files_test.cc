@@ -30,6 +30,7 @@ constexpr unsigned kEveryProgram = kByServer | kByDoorManager | kByHost | kByFil
 const Row kRows[] = {
     {"QUELVAN.CFG", SiteFolder::Site, false, false, kBySysop | kByFiler},
     {"VORLEN.CFG", SiteFolder::Site, false, false, kBySysop | kByFiler},
+    {"QUELVAN.SET", SiteFolder::Site, false, false, kBySysop | kByFiler},
     {"NAME.nnn", SiteFolder::Database, false, false, kByFiler},
     {"NAMEd.IDX", SiteFolder::Database, false, false, kByFiler},
     {"LASTNAME", SiteFolder::Site, false, false, kByFiler},

@@ -36,7 +36,27 @@ INSTANTIATE_TEST_SUITE_P(
         // A database named like a command word keeps the command.
         HintCase{"READ 2", "READ", "READ 2"}, HintCase{"HELP", "HELP", "HELP"},
         HintCase{"? X", "?", "? X"}, HintCase{"DOOR I", "DOOR", "DOOR I"},
-        HintCase{"BYE", "BYE", "BYE"}, HintCase{"", "TECH", ""}),
+        HintCase{"BYE", "BYE", "BYE"}, HintCase{"", "TECH", ""},
+        // The door manager's words that its replies name: GOTO and EXIT
+        // always, I when no database is open (it is the server's INFO in
+        // one).
+        HintCase{"GOTO WX", "NONE", "DOOR GOTO WX"},
+        HintCase{"goto  wx", "TECH", "DOOR goto  wx"},
+        HintCase{"EXIT", "TECH", "DOOR EXIT"}, HintCase{"exit", "NONE", "DOOR exit"},
+        HintCase{"I", "NONE", "DOOR I"}, HintCase{"I", "TECH", "I"},
+        HintCase{"TECH EXIT", "TECH", "DOOR EXIT"},
+        HintCase{"TECH GOTO WX", "TECH", "DOOR GOTO WX"},
+        HintCase{"GOTOX", "NONE", "GOTOX"},
+        HintCase{"DOOR GOTO WX", "NONE", "DOOR GOTO WX"},
+        // A text named as NEXT names it: the open database's only.
+        HintCase{"READ TECH.004", "TECH", "READ 004"},
+        HintCase{"read tech.004 2 TECH.1", "TECH", "READ 004 2 1"},
+        HintCase{"TECH READ TECH.002", "TECH", "READ 002"},
+        HintCase{"READ WX.004", "TECH", "READ WX.004"},
+        HintCase{"READ TECH.", "TECH", "READ TECH."},
+        HintCase{"READ TECH.00A", "TECH", "READ TECH.00A"},
+        HintCase{"READ TECH.004", "NONE", "READ TECH.004"},
+        HintCase{"READ  2", "TECH", "READ  2"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(ServerCommands, TheQueryServersWords) {

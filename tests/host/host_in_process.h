@@ -129,7 +129,7 @@ class FakePrograms : public host::Programs {
 
     host::ChildResult run(const std::string& path, const std::vector<std::string>& args,
                           const host::ChildOutput& output, double time_limit) override {
-        (void)time_limit;
+        time_limits.push_back(time_limit);
         started.push_back(path.substr(path.rfind('/') + 1));
         // A run of its own sees the files as a new process does: a file
         // system that remembers its look-ups for this run only.
@@ -143,8 +143,10 @@ class FakePrograms : public host::Programs {
         return programs_.at(started.back())(run);
     }
 
-    // The programs started, by their upper-case names, in order.
+    // The programs started, by their upper-case names, in order, and the
+    // time limit each was given.
     std::vector<std::string> started;
+    std::vector<double> time_limits;
 
   private:
     // The server or the door manager, as its own main would run it on the
@@ -254,9 +256,22 @@ class HostSite {
         if (!connect.stop_reading)
             reader = std::thread([&] { result.out = read_all(out[0]); });
 
-        host::set_log_sink([&](std::string_view bytes) { result.err.append(bytes); });
+        // The log goes to the run's err until bbshost sends it to a log
+        // file, which then lies on the disk in memory.
+        std::string log_file;
+        host::set_log_sink([&](std::string_view bytes) {
+            if (log_file.empty())
+                result.err.append(bytes);
+            else
+                disk.files[log_file] += std::string(bytes);
+        });
+        host::set_log_file_opener([&](const std::string& file) {
+            log_file = file.rfind('/', 0) == 0 ? file : this->file(file);
+        });
         disk.chdir(root);
         host::HostEnv env;
+        env.program_name = program_name;
+        env.site_variable = site_variable;
         env.files = [this] {
             return std::make_unique<DosFileSystem>(
                 static_cast<Disk&>(disk), DosFileSystem::Lookups::RememberForRun);
@@ -266,6 +281,7 @@ class HostSite {
         env.out_fd = out[1];
         result.status = host::run_bbshost(args, env);
         host::set_log_sink({});
+        host::set_log_file_opener({});
         host::set_log_callsign("");
 
         ::close(in[0]);
@@ -295,6 +311,9 @@ class HostSite {
     const std::string root = "/site";
     fakes::MemoryFiles disk;
     FakePrograms programs;
+    // The name bbshost is started under (argv[0]), and QUELVAN_SITE.
+    std::string program_name = "bbshost";
+    std::optional<std::string> site_variable;
 
   private:
     static std::string read_all(int fd) {

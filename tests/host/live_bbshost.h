@@ -4,8 +4,10 @@
 // bounded; a bbshost still running when the object goes is killed.
 #pragma once
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -117,6 +119,37 @@ inline bool read_until(int fd, std::string& text, const std::string& needle,
     }
     return true;
 }
+
+// A listening socket on 127.0.0.1 with a port the kernel picks.
+struct Listener {
+    int fd = -1;
+    int port = 0;
+    Listener() {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(fd, 1) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+            ADD_FAILURE() << "cannot listen on 127.0.0.1";
+            return;
+        }
+        port = ntohs(address.sin_port);
+    }
+    ~Listener() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // The next connection, waiting at most `bound` seconds.
+    int accept_one(double bound) {
+        pollfd watch = {fd, POLLIN, 0};
+        if (::poll(&watch, 1, static_cast<int>(bound * 1000)) <= 0)
+            return -1;
+        return ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+};
 
 // bbshost with a pipe for each of standard input, output and error.
 class LiveBbshost {

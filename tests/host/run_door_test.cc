@@ -193,7 +193,7 @@ TEST(RunDoor, UsageErrors) {
         {"run-door", "DOOR.BAT", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
         {"run-door", "--time-limit", "0", "DOOR.BAT"},
         {"run-door", "--nonsense", "1", "DOOR.BAT"},
-        {"session"},
+        {"session", "--site", ""},
         {"session", "--site", site.path(), "extra"},
         {"command", "--site", site.path(), "HELP"},
         {"command", "--site", site.path(), "--call", "N0CALL"},

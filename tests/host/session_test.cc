@@ -5,6 +5,7 @@
 // processes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "host_in_process.h"
@@ -369,28 +370,26 @@ TEST(Session, DoorFileWithARefusedLineIsNotRun) {
 // Under inetd or ax25d standard error is the user's connection: the
 // sysop's log, the programs' console included, goes to --log instead. A
 // real process: --log sends its standard error, and so its programs', to
-// the file.
+// the file. (The console line here is quelvan's about a database folder
+// that is gone.)
 TEST(Session, SysopLogGoesToTheLogFile) {
     TempDir site;
     build(site);
     door_command(site, "N0CALL", "GOTO TECH");
-    site.remove("QUELVAN.CFG");
+    std::filesystem::remove_all(site.file("db/tech"));
     site.write("doors/K1ABC.BAT", crlf({"@GOTO TECH", ":TECH", "DEL *.*", "EXIT"}));
     RunResult run =
         session(site, "HELP\rBYE\r", {"--call", "N0CALL", "--log", "HOST.LOG"});
-    EXPECT_EQ(run.out, transcript({{welcome("N0CALL")},
-                                   tech,
-                                   {"This program has not been configured by the sysop"},
-                                   tech,
-                                   {bye("N0CALL")}}));
+    EXPECT_EQ(
+        run.out,
+        transcript({{welcome("N0CALL")}, tech, help_reply(), tech, {bye("N0CALL")}}));
     RunResult other =
         session(site, "HELP\rBYE\r", {"--call", "K1ABC", "--log", "HOST.LOG"});
     EXPECT_EQ(run.err + other.err, "");
     std::string log = site.read("HOST.LOG");
-    EXPECT_NE(
-        log.find(
-            "*** Quelvan ERROR *** Can't find setup file, have you edited QUELVAN.CFG"),
-        std::string::npos)
+    EXPECT_NE(log.find("*** Quelvan *** The folder DB/TECH/ of database TECH is missing "
+                       "(QUELVAN.CFG)"),
+              std::string::npos)
         << log;
     EXPECT_NE(
         log.find(" K1ABC bbshost: \"HELP\" failed: door file DOORS/K1ABC.BAT, line 3"),

@@ -2,10 +2,6 @@
 // IAC IAC on the way out, the callsign prompt, in this process on a site
 // in memory; and the real telnet client against the real program on a
 // socket.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <regex>
 
 #include "host_in_process.h"
@@ -135,37 +131,6 @@ TEST(TelnetSession, AskCallPromptsFirstAndOnlyWithTheOption) {
     RunResult given = session(site, "BYE\r", {"--call", "N0TST", "--ask-call"});
     EXPECT_EQ(given.out, transcript({{welcome("N0TST")}, {"NONE>"}, {bye("N0TST")}}));
 }
-
-// A listening socket on 127.0.0.1 with a port the kernel picks.
-struct Listener {
-    int fd = -1;
-    int port = 0;
-    Listener() {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            ::listen(fd, 1) != 0 ||
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-            ADD_FAILURE() << "cannot listen on 127.0.0.1";
-            return;
-        }
-        port = ntohs(address.sin_port);
-    }
-    ~Listener() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    // The next connection, waiting at most `bound` seconds.
-    int accept_one(double bound) {
-        pollfd watch = {fd, POLLIN, 0};
-        if (::poll(&watch, 1, static_cast<int>(bound * 1000)) <= 0)
-            return -1;
-        return ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-    }
-};
 
 // The real telnet client against a session on a loopback socket, as a
 // user of a direct telnet port would meet it: the client negotiates

@@ -86,6 +86,27 @@ TEST(UserLock, StopSignalEndsTheWaitAndTheCommandIsNotRun) {
     EXPECT_EQ(site.read("N0CALL.LCK"), "");
 }
 
+// Each of the three stop signals, within a second of its coming.
+TEST(UserLock, EachStopSignalEndsTheWaitWithinASecond) {
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal_number);
+        TempDir site;
+        build(site);
+        site.write("N0CALL.LCK", "");
+        HeldLock holder(site.file("N0CALL.LCK"));
+        LiveBbshost host({"command", "--site", site.path(), "--call", "N0CALL", "HELP"},
+                         site.path());
+        ASSERT_TRUE(waits_for_a_lock(host.pid(), 10));
+        ::kill(host.pid(), signal_number);
+        auto start = SteadyClock::now();
+        std::optional<int> status = host.wait(5);
+        ASSERT_TRUE(status) << "bbshost went on waiting for the lock";
+        EXPECT_LT(seconds_since(start), 1.0);
+        EXPECT_EQ(*status, exit_status::timed_out);
+        EXPECT_FALSE(lock_is_free(site.file("N0CALL.LCK")));
+    }
+}
+
 TEST(UserLock, ACommandWaitsForTheHolderAndRunsOnceItLetsGo) {
     TempDir site;
     build(site);

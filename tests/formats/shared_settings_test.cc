@@ -1,0 +1,91 @@
+// QUELVAN.SET, the site's shared settings: each line's reading, the lines
+// passed over and why, and the file found in the site without regard to
+// case.
+#include "formats/shared_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/memory_files.h"
+
+namespace quelvan::formats {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(SharedSettings, EachSettingAsWritten) {
+    SharedSettingsRead read = parse_shared_settings(
+        "# QUELVAN.SET\r\n"
+        "\r\n"
+        "  Charset =  latin1  \r\n"
+        "log = /var/log/quelvan/bbshost.log\n"
+        "TIME-LIMIT=2.5\r"
+        "pg-time-limit = 10\r\n");
+    EXPECT_EQ(read.problems, Strings{});
+    EXPECT_EQ(read.settings.charset, "LATIN1");
+    EXPECT_EQ(read.settings.log, "/var/log/quelvan/bbshost.log");
+    EXPECT_EQ(read.settings.time_limit, 2.5);
+    EXPECT_EQ(read.settings.pg_time_limit, 10);
+}
+
+TEST(SharedSettings, NothingSetKeepsEveryDefault) {
+    for (const char* text : {"", "# nothing\r\n", "\r\n\r\n", "\x1a"}) {
+        SharedSettingsRead read = parse_shared_settings(text);
+        EXPECT_FALSE(read.settings.charset) << text;
+        EXPECT_FALSE(read.settings.log);
+        EXPECT_FALSE(read.settings.time_limit);
+        EXPECT_FALSE(read.settings.pg_time_limit);
+        EXPECT_EQ(read.problems, Strings{});
+    }
+}
+
+TEST(SharedSettings, LinesPassedOverAreNamedAndTheOthersStillCount) {
+    const struct {
+        const char* line;
+        const char* problem;
+    } cases[] = {
+        {"colour = blue", "unknown setting \"colour\""},
+        {"charset", "not a setting (key = value)"},
+        {"charset = utf-8", "charset takes CP437 or LATIN1, not \"utf-8\""},
+        {"charset =", "charset takes CP437 or LATIN1, not \"\""},
+        {"log =  ", "log needs a file"},
+        {"time-limit = 0", "time-limit needs a number of seconds above 0, not \"0\""},
+        {"time-limit = -3", "time-limit needs a number of seconds above 0, not \"-3\""},
+        {"time-limit = 1e8", "time-limit needs a number of seconds above 0, not \"1e8\""},
+        {"pg-time-limit = ten",
+         "pg-time-limit needs a number of seconds above 0, not \"ten\""},
+        {"pg-time-limit = 5s",
+         "pg-time-limit needs a number of seconds above 0, not \"5s\""},
+        {"pg-time-limit = nan",
+         "pg-time-limit needs a number of seconds above 0, not \"nan\""},
+    };
+    for (const auto& c : cases) {
+        SharedSettingsRead read = parse_shared_settings(
+            std::string("charset = CP437\r\n") + c.line + "\r\n" + "time-limit = 7\r\n");
+        EXPECT_EQ(read.problems, Strings{std::string("QUELVAN.SET line 2: ") + c.problem})
+            << c.line;
+        EXPECT_EQ(read.settings.charset, "CP437") << c.line;
+        EXPECT_EQ(read.settings.time_limit, 7) << c.line;
+    }
+    // A setting given twice: the last one counts.
+    EXPECT_EQ(parse_shared_settings("log = a\nlog = b\n").settings.log, "b");
+}
+
+TEST(SharedSettings, TheSitesFileFoundInAnyCase) {
+    fakes::MemoryFiles files;
+    EXPECT_FALSE(read_shared_settings(files).settings.charset);
+    EXPECT_EQ(read_shared_settings(files).problems, Strings{});
+    EXPECT_FALSE(settings_code_page(files));
+    files.files["quelvan.set"] = "charset = cp437\r\n";
+    EXPECT_EQ(read_shared_settings(files).settings.charset, "CP437");
+    // The web view and dbfile list take iconv's name.
+    EXPECT_EQ(settings_code_page(files), "CP437");
+    files.files["quelvan.set"] = "charset = latin1\r\n";
+    EXPECT_EQ(settings_code_page(files), "ISO-8859-1");
+    // Not a regular file: as missing, said once.
+    files.files.erase("quelvan.set");
+    files.dirs.insert("QUELVAN.SET");
+    EXPECT_FALSE(settings_code_page(files));
+}
+
+}  // namespace
+}  // namespace quelvan::formats
