@@ -6,6 +6,7 @@
 #include "filer/site_commands.h"
 #include "filer/site_paths.h"
 #include "formats/help_files.h"
+#include "formats/shared_settings.h"
 #include "formats/site_config_edit.h"
 
 namespace quelvan::filer {
@@ -92,6 +93,7 @@ int make_site(const std::string& dir, const std::string& site, Env& env) {
     write_file(env.files, root + kSiteDoorDir + kDoorHelpFile, door_help(site));
     write_file(env.files, root + kSiteDoorDir + kDoorTrailerFile,
                "73 de " + site + "\r\n");
+    write_file(env.files, root + kSharedSettingsFile, new_shared_settings());
     return exit_status::ok;
 }
 

@@ -3,6 +3,7 @@
 // number.
 #include <ostream>
 
+#include "common/code_page.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "filer/database.h"
@@ -15,11 +16,25 @@
 #include "formats/index_file.h"
 #include "formats/index_line.h"
 #include "formats/quelvan_config.h"
+#include "formats/shared_settings.h"
 #include "formats/vorlen_config.h"
 
 namespace quelvan::filer {
 
 namespace {
+
+// The site's texts as the sysop's terminal shows them: from the code page
+// that the site's QUELVAN.SET names to UTF-8, or as stored when it names
+// none.
+class Shown {
+  public:
+    explicit Shown(FileSystem& files)
+        : code_page_(formats::settings_code_page(files).value_or(""), "?") {}
+    std::string operator()(std::string_view stored) { return code_page_.to_utf8(stored); }
+
+  private:
+    CodePage code_page_;
+};
 
 // The texts of the database: index lines of their own place whose data
 // file is there.
@@ -53,6 +68,7 @@ int list_databases(Env& env) {
             "makes one");
         return exit_status::ok;
     }
+    Shown shown(env.files);
     for (const auto& section : site.server.sections) {
         std::string name = upper(trim_right(section.key));
         const formats::DoorEntry* entry = find_entry(site.door, name);
@@ -74,8 +90,8 @@ int list_databases(Env& env) {
                 held += ", newest " + number_digits(newest.number);
         }
         env.console.out(cat(pad_right(name, formats::kNameField), "  ", held, "  ",
-                            env.files.real_path(plain_prefix(section.dir)), "  ", offered,
-                            "\n"));
+                            env.files.real_path(plain_prefix(section.dir)), "  ",
+                            shown(offered), "\n"));
     }
     return exit_status::ok;
 }
@@ -97,6 +113,7 @@ int list_texts(const Args& args, Env& env) {
             ? newest.number
             : target.last_in_ring;
     auto entries = index_entries(env.files, target);
+    Shown as_shown(env.files);
     std::size_t shown = 0;
     for (int number : newest_first(start, target)) {
         auto found = entries.find(number);
@@ -106,8 +123,8 @@ int list_texts(const Args& args, Env& env) {
             continue;
         std::string call = entry_call(found->second);
         call.resize(std::max<std::size_t>(call.size(), 10), ' ');
-        env.console.out(cat(number_digits(number), "  ", call, " ",
-                            entry_subject(found->second), "\n"));
+        env.console.out(cat(number_digits(number), "  ", as_shown(call), " ",
+                            as_shown(entry_subject(found->second)), "\n"));
         ++shown;
     }
     if (shown == 0)

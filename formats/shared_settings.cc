@@ -91,4 +91,15 @@ std::optional<std::string> settings_code_page(FileSystem& files) {
     return named_code_page(*settings.charset);
 }
 
+std::string new_shared_settings() {
+    return "# " + std::string(kSharedSettingsFile) +
+           ": what bbshost, the web view and dbfile list share (quelvan-site(5)).\n"
+           "# A setting left out keeps each program's own default; remove the # to\n"
+           "# set one. Options and the environment override what is set here.\n"
+           "# charset = CP437\n"
+           "# log = /var/log/quelvan/bbshost.log\n"
+           "# time-limit = 60\n"
+           "# pg-time-limit = 10\n";
+}
+
 }  // namespace quelvan::formats

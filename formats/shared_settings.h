@@ -61,6 +61,11 @@ SharedSettingsRead parse_shared_settings(std::string_view text);
 // cannot be read is one problem. Never throws.
 SharedSettingsRead read_shared_settings(FileSystem& files);
 
+// The file as dbfile init writes it into a new site: every setting there,
+// commented out, so that the sysop sees what can be set and sets it by
+// removing the "#". Lines end in LF: only the Linux side reads it.
+std::string new_shared_settings();
+
 // iconv's name for the code page that the site's settings file names, for
 // the web view and dbfile list; nothing when it names none (or cannot be
 // read).

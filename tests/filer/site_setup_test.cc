@@ -7,6 +7,7 @@
 #include "filer/filer_site.h"
 #include "filer/memory_site.h"
 #include "filer/sysop_site.h"
+#include "formats/shared_settings.h"
 
 namespace quelvan::test {
 namespace {
@@ -23,6 +24,22 @@ TEST(SiteSetup, InitMakesASiteThatAnswersDoorInfoAtOnce) {
     EXPECT_EQ(site.read("VORLEN.CFG"), crlf({"N0BBS", "doors/", "EOF"}));
     for (const char* file : {"VORLEN.TXT", "doors/VORLEN.REP", "doors/VORLEN.TRL"})
         EXPECT_TRUE(site.exists(file)) << file;
+    // The settings file sets nothing yet, and each of its lines is a setting
+    // that works once its "#" is taken away.
+    const std::string settings = site.read("QUELVAN.SET");
+    formats::SharedSettingsRead as_written = formats::parse_shared_settings(settings);
+    EXPECT_TRUE(as_written.problems.empty());
+    EXPECT_FALSE(as_written.settings.charset || as_written.settings.log ||
+                 as_written.settings.time_limit || as_written.settings.pg_time_limit);
+    std::string uncommented;
+    for (const auto& line : FileSystem::split_lines(settings))
+        if (line.rfind("# ", 0) == 0 && line.find(" = ") != std::string::npos)
+            uncommented += line.substr(2) + "\n";
+    formats::SharedSettingsRead set = formats::parse_shared_settings(uncommented);
+    EXPECT_TRUE(set.problems.empty()) << uncommented;
+    EXPECT_EQ(set.settings.charset, std::optional<std::string>("CP437"));
+    EXPECT_TRUE(set.settings.log && set.settings.time_limit && set.settings.pg_time_limit)
+        << uncommented;
     RunResult info = site.command({"DOOR", "I"});
     ASSERT_EQ(info.status, 0) << info.err;
     EXPECT_TRUE(holds(info.out, "Vorlen configuration for the N0BBS BBS:")) << info.out;

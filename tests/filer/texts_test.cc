@@ -45,6 +45,31 @@ TEST(Texts, ImportRunTwiceFilesEachTextOnce) {
     expect_clean(site);
 }
 
+// The site's texts are stored in its code page; dbfile list shows them to
+// the sysop's UTF-8 terminal as QUELVAN.SET names it, and as stored when
+// it names none (a new site's file names none).
+TEST(Texts, ListShowsTheSubjectsInTheSitesCodePage) {
+    MemorySysopSite site;
+    ASSERT_EQ(site.create("WX", "Wetter f\x81r heute").status, 0);
+    // Subjects that dbfile files are ASCII; others come from the producer of
+    // the index files, in the site's code page.
+    ASSERT_EQ(site.add("WX", "Gruesse", "Text\n").status, 0);
+    std::string index = site.read("db/wx/WX0.IDX");
+    ASSERT_NE(index.find("Gruesse"), std::string::npos) << index;
+    site.write("db/wx/WX0.IDX", index.replace(index.find("Gruesse"), 7,
+                                              "Gr\x81\xe1"
+                                              "e"));
+    EXPECT_EQ(site.dbfile({"list", "WX"}).out,
+              "001  N0ABC      Gr\x81\xe1"
+              "e\n");
+    site.write("QUELVAN.SET", "charset = CP437\n");
+    EXPECT_EQ(site.dbfile({"list", "WX"}).out,
+              "001  N0ABC      Gr\u00fc\u00df"
+              "e\n");
+    RunResult all = site.dbfile({"list"});
+    EXPECT_TRUE(holds(all.out, "Wetter f\u00fcr heute\n")) << all.out;
+}
+
 TEST(Texts, ListShowsNumberFromAndSubjectNewestFirst) {
     MemorySysopSite site;
     fill(site);
