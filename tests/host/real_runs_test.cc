@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/exit_status.h"
+#include "formats/lock_files.h"
 #include "host_site.h"
 #include "live_bbshost.h"
 #include "support/unprivileged.h"
@@ -110,6 +111,46 @@ TEST(CommandStatus, TimedOutKilledAndItsOwnStatus) {
         EXPECT_EQ(log_events(run.err), Lines{c.log});
         EXPECT_FALSE(site.exists("N0CALL.OUT"));
     }
+}
+
+// bbshost killed while its program writes the reply: the keeper ends the
+// program, and the lock file keeps the mark of a command that never ended.
+// The user's next command finds the mark and removes what the program
+// left half written before it runs; having ended cleanly, it leaves the
+// lock file empty.
+TEST(Leftovers, ABbshostKilledMidReplyIsCleanedUpAtTheUsersNextCommand) {
+    TempDir site, bin;
+    build(site);
+    PathPrefix path(bin.path());
+    // The first run writes a temporary file of a safe rewrite and half its
+    // reply, and waits; a later one replies at once.
+    write_script(
+        bin, "writer",
+        "if [ -f first.pid ]; then printf 'whole\\r\\n' > N0CALL.OUT; exit 0; fi\n"
+        "printf 'half' > .N0CALL.NXT.quelvan-tmp.aB3xYz\n"
+        "printf 'half a rep' > N0CALL.OUT\n"
+        "echo $$ > first.tmp; mv first.tmp first.pid\n"
+        "exec sleep 120\n");
+    site.write("doors/N0CALL.BAT", crlf({"@GOTO X", ":X", "WRITER", "EXIT"}));
+    const Lines command = {"command", "--site", site.path(), "--call", "N0CALL", "HELP"};
+    LiveBbshost host(command, site.path());
+    pid_t writer = pid_from(site, "first.pid", 10);
+    ASSERT_GT(writer, 0) << "the program never started";
+    ::kill(host.pid(), SIGKILL);
+    ASSERT_TRUE(host.wait(10));
+    EXPECT_TRUE(all_gone({writer}, 5)) << "the program outlived bbshost: " << writer;
+    EXPECT_EQ(site.read("N0CALL.LCK"), formats::kUserRunMark);
+    EXPECT_TRUE(site.exists(".N0CALL.NXT.quelvan-tmp.aB3xYz"));
+
+    RunResult next = bbshost(site, command);
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(next.out, "whole\r\n");
+    EXPECT_FALSE(site.exists(".N0CALL.NXT.quelvan-tmp.aB3xYz"));
+    EXPECT_FALSE(site.exists("N0CALL.OUT"));
+    EXPECT_EQ(site.read("N0CALL.LCK"), "");
+    EXPECT_EQ(log_events(next.err),
+              Lines{"N0CALL bbshost: removed the leftover temporary file "
+                    ".N0CALL.NXT.QUELVAN-TMP.AB3XYZ"});
 }
 
 // SIGTERM, SIGHUP and SIGINT end a session within a second wherever it
