@@ -50,6 +50,9 @@ enum class OpenFor {
     Append,           // write at the end, created when missing
     Truncate,         // write from the start, emptied, created when missing
     ReadWriteCreate,  // read and write, created when missing, kept as it is
+    // write only, a new file that the open makes: EEXIST when anything
+    // (a link too) stands at the path, which is then not opened at all
+    CreateNew,
 };
 
 // An open regular file. Destroying it closes it, quietly.

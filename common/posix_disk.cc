@@ -190,6 +190,17 @@ int PosixDisk::open(const std::string& path, OpenFor how, std::unique_ptr<DiskFi
         case OpenFor::ReadWriteCreate:
             flags = O_RDWR | O_CREAT;
             break;
+        case OpenFor::CreateNew: {
+            // Nothing that stood there is opened, so nothing can be special:
+            // no look at the file after the open.
+            int fd =
+                ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                       static_cast<mode_t>(mode));
+            if (fd < 0)
+                return errno;
+            file = std::make_unique<PosixFile>(fd);
+            return 0;
+        }
     }
     if (links == Links::NoFollow)
         flags |= O_NOFOLLOW;

@@ -33,11 +33,13 @@ int run(const Request& request, Env& env) {
         case StartOutcome::Ready:
             if (dispatch(site, env, reply, word)) {
                 normal_end(site, reply);
+                reply.finish();
                 return exit_status::ok;
             }
             break;
     }
     status_reply(site, reply, word);
+    reply.finish();
     return exit_status::ok;
 }
 
