@@ -27,13 +27,9 @@ void ReplyWriter::start_new() {
 }
 
 void ReplyWriter::line(std::string_view text) {
-    open_append();
-    try {
-        out_->line(text);
-    } catch (...) {
-        broken_ = true;
-        throw;
-    }
+    // The two writes of OutputFile::line.
+    write(text);
+    write("\r\n");
 }
 
 void ReplyWriter::write(std::string_view bytes) {
