@@ -60,7 +60,8 @@ class DiskFile {
   public:
     virtual ~DiskFile() = default;
     // Up to `size` bytes into `buffer`; `got` 0 at the end. Interrupted
-    // reads are tried again.
+    // reads are tried again. The real disk ends a file at the size it had
+    // when it was opened, without a read that finds nothing (PosixDisk).
     virtual int read(char* buffer, std::size_t size, std::size_t& got) = 0;
     // All of `bytes`, going on after short writes and interruptions.
     virtual int write(std::string_view bytes) = 0;
