@@ -50,6 +50,9 @@ enum class OpenFor {
     Append,           // write at the end, created when missing
     Truncate,         // write from the start, emptied, created when missing
     ReadWriteCreate,  // read and write, created when missing, kept as it is
+    // write only, a new file that the open makes: EEXIST when anything
+    // (a link too) stands at the path, which is then not opened at all
+    CreateNew,
 };
 
 // An open regular file. Destroying it closes it, quietly.
@@ -57,7 +60,8 @@ class DiskFile {
   public:
     virtual ~DiskFile() = default;
     // Up to `size` bytes into `buffer`; `got` 0 at the end. Interrupted
-    // reads are tried again.
+    // reads are tried again. The real disk ends a file at the size it had
+    // when it was opened, without a read that finds nothing (PosixDisk).
     virtual int read(char* buffer, std::size_t size, std::size_t& got) = 0;
     // All of `bytes`, going on after short writes and interruptions.
     virtual int write(std::string_view bytes) = 0;

@@ -135,13 +135,19 @@ class DiskOutput : public OutputFile {
             throw ExecutionError(failed_ != 0 ? failed_ : error::bad_file_name_or_number);
         buffer_.append(bytes);
         if (buffer_.size() >= kFlushAt)
-            flush();
+            write_out();
+    }
+
+    // As close(), a file given up is left quietly.
+    void flush() override {
+        if (file_)
+            write_out();
     }
 
     void close() override {
         if (!file_)
             return;
-        flush();
+        write_out();
         if (!temp_.empty() && sync_) {
             if (int error = file_->sync())
                 give_up(error);
@@ -177,7 +183,7 @@ class DiskOutput : public OutputFile {
     // Written out a block at a time, the size files are read in.
     static constexpr std::size_t kFlushAt = kBlockSize;
 
-    void flush() {
+    void write_out() {
         if (buffer_.empty())
             return;
         if (int error = file_->write(buffer_))
@@ -224,6 +230,17 @@ void DosFileSystem::forget() {
     resolved_.clear();
     dirs_.clear();
     folded_.clear();
+    gone_.clear();
+}
+
+void DosFileSystem::taken_up(const std::string& path) {
+    opened_.opened(path);
+}
+
+void DosFileSystem::rewrite_skipped(const std::string& path) {
+    // As the rewrite would have gone: opened for writing, then completed.
+    opened_.opened(path);
+    opened_.rewritten(path);
 }
 
 bool DosFileSystem::is_regular(const std::string& path) {
@@ -241,8 +258,13 @@ bool DosFileSystem::exists(std::string_view prefix, std::string_view bare) {
     std::string dir, name;
     if (!searched_name(prefix, bare, dir, name))
         return false;
-    if (dir.empty() && is_owned(name))
-        return is_regular(name);
+    if (dir.empty() && is_owned(name)) {
+        FileInfo info;
+        const int error = disk_->stat(name, info);
+        if (error == ENOENT)
+            gone_.insert(name);
+        return error == 0 && info.kind == FileKind::Regular;
+    }
     std::string real_dir = resolve_dir(dir);
     bool regular = false;
     std::string found = match_case(real_dir, name, &regular);
@@ -262,17 +284,9 @@ std::unique_ptr<InputFile> DosFileSystem::open_existing(std::string_view prefix,
     if (!searched_name(prefix, bare, dir, name))
         return nullptr;
     const std::string path = std::string(prefix) + std::string(bare);
-    std::string real_dir = dir.empty() ? std::string() : resolve_dir(dir);
-    std::string real = join(real_dir, name);
+    std::string real;
     std::unique_ptr<DiskFile> file;
-    int error = disk_->open(real, OpenFor::Read, file);
-    if (error != 0 && is_gone(error) && !(dir.empty() && is_owned(name))) {
-        std::string found = match_case(real_dir, name, nullptr, /*exact_tried=*/true);
-        if (found.empty())
-            return nullptr;
-        real = join(real_dir, found);
-        error = disk_->open(real, OpenFor::Read, file);
-    }
+    const int error = open_found(dos_names::plain_path(path), Links::Follow, file, real);
     if (error != 0) {
         if (error == ENXIO || error == EISDIR || is_gone(error))
             return nullptr;  // there, but not a regular file; or gone
@@ -282,7 +296,6 @@ std::unique_ptr<InputFile> DosFileSystem::open_existing(std::string_view prefix,
         fail_open(real, error);
     }
     opened_.opened(path);
-    resolved_[dos_names::plain_path(path)] = real;
     return std::make_unique<DiskInput>(std::move(file));
 }
 
@@ -347,21 +360,15 @@ std::vector<std::string> DosFileSystem::read_lines(const std::string& path) {
 std::string DosFileSystem::read_or_create(const std::string& path) {
     begin();
     opened_.opened(path);
-    std::string real = resolve(dos_names::plain_path(path));
-    FileInfo info;
+    std::string real;
     std::unique_ptr<DiskFile> file;
-    int error = 0;
-    if (disk_->stat(real, info) == 0) {
-        if (info.kind != FileKind::Regular && info.kind != FileKind::Directory)
-            return "";
-        // There already: only read, so that a file the sysop made
-        // read-only is read too.
-        error = disk_->open(real, OpenFor::Read, file);
-    } else {
+    // There already: only read, so that a file the sysop made read-only is
+    // read too. Missing in every spelling: made under the name as built.
+    int error = open_found(dos_names::plain_path(path), Links::Follow, file, real);
+    if (is_gone(error))
         error = disk_->open(real, OpenFor::ReadWriteCreate, file);
-    }
     if (error == ENXIO)
-        return "";  // made special between the look and the open
+        return "";  // there, but not a regular file: read as empty, left alone
     if (error != 0)
         fail_open(real, error);
     note_created(real);
@@ -373,14 +380,26 @@ std::unique_ptr<OutputFile> DosFileSystem::open_output(const std::string& path,
     begin();
     opened_.opened(path);
     std::string real = resolve(dos_names::plain_path(path));
+    const bool replace = mode == WriteMode::Replace || mode == WriteMode::ReplaceNoSync;
+    std::unique_ptr<DiskFile> file;
+    // An own name that this run has seen go (the old reply, removed at the
+    // start) is made anew without a look first: an exclusive create opens
+    // nothing that stands there, so what another program may have put
+    // there since is left to the look below.
+    if (!replace && gone_.erase(real) != 0) {
+        const int error = disk_->open(real, OpenFor::CreateNew, file);
+        if (error == 0)
+            return std::make_unique<DiskOutput>(*disk_, std::move(file), "", real);
+        if (error != EEXIST)
+            fail_open(real, error);
+    }
     // Not even opened: opening a device may act on it.
     FileInfo info;
     if (disk_->stat(real, info) == 0 && info.kind != FileKind::Regular &&
         info.kind != FileKind::Directory)
         throw ExecutionError(error::path_file_access_error);
-    if (mode == WriteMode::Replace || mode == WriteMode::ReplaceNoSync)
+    if (replace)
         return open_replacement(path, real, mode == WriteMode::Replace);
-    std::unique_ptr<DiskFile> file;
     if (int error = disk_->open(
             real, mode == WriteMode::Append ? OpenFor::Append : OpenFor::Truncate, file))
         fail_open(real, error);
@@ -395,6 +414,8 @@ void DosFileSystem::remove(const std::string& path) {
     resolved_.erase(normal);
     if (int error = disk_->unlink(real); error != 0 && error != ENOENT)
         fail(error);
+    if (is_owned(normal))
+        gone_.insert(real);
     auto [dir, name] = split_path(real);
     auto cached = folded_.find(dir.empty() ? "." : dir);
     if (cached != folded_.end()) {
@@ -533,9 +554,9 @@ bool DosFileSystem::is_owned(const std::string& path) const {
 std::unique_ptr<DiskFile> DosFileSystem::open_to_read(const std::string& path,
                                                       Links links) {
     opened_.opened(path);
-    std::string real = resolve(dos_names::plain_path(path));
+    std::string real;
     std::unique_ptr<DiskFile> file;
-    int error = disk_->open(real, OpenFor::Read, file, links);
+    const int error = open_found(dos_names::plain_path(path), links, file, real);
     if (error == ENXIO)
         throw ExecutionError(error::file_not_found);
     if (error == ELOOP && links == Links::NoFollow)
@@ -543,6 +564,39 @@ std::unique_ptr<DiskFile> DosFileSystem::open_to_read(const std::string& path,
     if (error != 0)
         fail_open(real, error);
     return file;
+}
+
+// Opens for reading the file that `normal` (a plain path) stands for, by
+// the choice resolve() makes, found by opening rather than by looking
+// first: the exact name in its directory is opened at once, and only when
+// nothing is there are the other spellings looked for. `real` is the path
+// opened, or the one a file of this name would be made under. 0 or the
+// errno value of the open.
+int DosFileSystem::open_found(const std::string& normal, Links links,
+                              std::unique_ptr<DiskFile>& file, std::string& real) {
+    auto known = resolved_.find(normal);
+    auto [dir, name] = split_path(normal);
+    if (known != resolved_.end() || is_owned(normal) || name.empty()) {
+        real = resolve(normal);
+        return disk_->open(real, OpenFor::Read, file, links);
+    }
+    const std::string real_dir = dir.empty() ? std::string() : resolve_dir(dir);
+    real = join(real_dir, name);
+    int error = disk_->open(real, OpenFor::Read, file, links);
+    // A final link refused without following it: what it leads to decides
+    // whether the name is there, as a look would tell.
+    const bool gone = is_gone(error) || (error == ELOOP && links == Links::NoFollow &&
+                                         !exists_at_all(real));
+    if (gone) {
+        std::string found = match_case(real_dir, name, nullptr, /*exact_tried=*/true);
+        if (!found.empty()) {
+            real = join(real_dir, found);
+            error = disk_->open(real, OpenFor::Read, file, links);
+        }
+    }
+    if (error == 0)
+        resolved_.emplace(normal, real);
+    return error;
 }
 
 // The path as it stands on disk: tried exactly first, then component by
@@ -554,18 +608,16 @@ std::string DosFileSystem::resolve(const std::string& path) {
     auto known = resolved_.find(path);
     if (known != resolved_.end())
         return known->second;
-    // In a directory known to stand on disk under another spelling, the
-    // path as built cannot be there.
-    auto known_dir = dirs_.find(split_path(path).first);
-    const bool dir_respelled =
-        known_dir != dirs_.end() && known_dir->second != known_dir->first;
-    if (!dir_respelled && exists_at_all(path))
-        return resolved_.emplace(path, path).first->second;
+    // The directory first, once per run, then the name in it: a path can
+    // stand exactly as built only in a directory that does, and the
+    // directories of a site usually stand in lower case while the programs
+    // build their names in upper case, so trying the whole path first
+    // would cost a failed look for each of them.
     auto [dir, name] = split_path(path);
-    std::string real_dir = resolve_dir(dir);
+    std::string real_dir = dir.empty() ? std::string() : resolve_dir(dir);
     if (name.empty())
         return real_dir.empty() || real_dir.back() == '/' ? real_dir : real_dir + "/";
-    std::string found = match_case(real_dir, name, nullptr, real_dir == dir);
+    std::string found = match_case(real_dir, name);
     if (found.empty())
         return join(real_dir, name);
     return resolved_.emplace(path, join(real_dir, found)).first->second;

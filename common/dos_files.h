@@ -6,19 +6,25 @@
 // memory, so that the two cannot differ in the rule.
 //
 // How a name is found: the path with backslashes as "/" and no drive
-// letter is tried exactly first; when nothing is there, its last component
-// is looked for in its directory (itself found the same way) by the
-// spellings programs and sysops write, each with one stat: the name as
-// given, in upper case, in lower case; only then is the directory read for
-// the names in mixed case, the first in byte order winning
-// (dos_names::pick_entry makes the same choice on a list of names).
-// Components that match nothing are kept as given, so that a new file gets
-// the name the program built. The names given to own_exactly are only ever
-// tried exactly.
+// letter stands exactly as built when it is there; otherwise each component
+// is looked for in its directory, from the top, by the spellings programs
+// and sysops write, each with one look: the name as given, in upper case,
+// in lower case; only then is the directory read for the names in mixed
+// case, the first in byte order winning (dos_names::pick_entry makes the
+// same choice on a list of names). The directory is found before the name
+// in it, once per run: a site's folders usually stand in lower case while
+// the programs build their names in upper case, and a path can stand
+// exactly as built only in a directory that does. A file opened for
+// reading is opened by its exact name at once, the look being the open
+// itself. Components that match nothing are kept as given, so that a new
+// file gets the name the program built. The names given to own_exactly are
+// only ever tried exactly, and one that the run has seen missing or has
+// removed is made anew by an exclusive create, without a look first.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,6 +69,8 @@ class DosFileSystem : public FileSystem {
                                             WriteMode mode) override;
     void remove(const std::string& path) override;
     const std::string& last_opened() const override { return opened_.last(); }
+    void taken_up(const std::string& path) override;
+    void rewrite_skipped(const std::string& path) override;
     void own_exactly(std::vector<std::string> names) override;
 
     FileInfo info(const std::string& path, Links links = Links::Follow) override;
@@ -103,6 +111,8 @@ class DosFileSystem : public FileSystem {
     const std::unordered_map<std::string, std::string>& mixed_case_names(
         const std::string& dir);
     void note_created(const std::string& real);
+    int open_found(const std::string& normal, Links links,
+                   std::unique_ptr<DiskFile>& file, std::string& real);
     std::unique_ptr<DiskFile> open_to_read(const std::string& path, Links links);
     std::unique_ptr<OutputFile> open_replacement(const std::string& path,
                                                  const std::string& real, bool sync);
@@ -124,6 +134,9 @@ class DosFileSystem : public FileSystem {
     std::map<std::string, std::string> dirs_;
     // Per directory, read at most once: see mixed_case_names.
     std::map<std::string, std::unordered_map<std::string, std::string>> folded_;
+    // Owned names this run has seen missing or removed: a write makes them
+    // anew without looking first.
+    std::set<std::string> gone_;
 };
 
 }  // namespace quelvan

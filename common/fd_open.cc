@@ -9,6 +9,11 @@
 namespace quelvan {
 
 int open_regular(const std::string& path, int flags, mode_t mode) {
+    off_t size = 0;
+    return open_regular(path, flags, mode, size);
+}
+
+int open_regular(const std::string& path, int flags, mode_t mode, off_t& size) {
     int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
     if (fd < 0)
         return -1;
@@ -29,6 +34,7 @@ int open_regular(const std::string& path, int flags, mode_t mode) {
         errno = ENXIO;
         return -1;
     }
+    size = info.st_size;
     // O_NONBLOCK means nothing to a regular file's reads: only a
     // descriptor for writing is set back.
     if ((flags & O_ACCMODE) != O_RDONLY) {

@@ -16,5 +16,7 @@ namespace quelvan {
 // anything else that is not a regular file is closed and reported as
 // ENXIO.
 int open_regular(const std::string& path, int flags, mode_t mode = 0);
+// The same, telling the file's size at the open in `size`.
+int open_regular(const std::string& path, int flags, mode_t mode, off_t& size);
 
 }  // namespace quelvan

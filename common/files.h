@@ -36,6 +36,10 @@ class OutputFile {
   public:
     virtual ~OutputFile() = default;
     virtual void write(std::string_view bytes) = 0;
+    // Hands what is buffered to the disk now and keeps the file open for
+    // more: the writes of a close, reporting a failure as close does, and
+    // nothing for a file already given up.
+    virtual void flush() = 0;
     virtual void close() = 0;
     // Gives the file up after a failure: a safe rewrite leaves the old file
     // as it was; other files keep what reached the disk.
@@ -126,6 +130,16 @@ class FileSystem {
 
     // The name of the file opened last ("" before the first open).
     virtual const std::string& last_opened() const = 0;
+
+    // A file kept open between two parts of a run that each used it (the
+    // reply) is taken up again: it becomes the last file opened, as opening
+    // it anew would make it, so that a failure names the same file.
+    virtual void taken_up(const std::string& path) = 0;
+
+    // A safe rewrite of `path` left undone because it would have written
+    // the very bytes the file holds (see file_rewrite.h): the last file
+    // opened goes back as after a completed rewrite.
+    virtual void rewrite_skipped(const std::string& path) = 0;
 
     // Names in the current directory that this run's program creates for
     // its user (the reply and state files), always in upper case as built.
@@ -258,6 +272,10 @@ class FileSystemWrapper : public FileSystem {
     }
     void remove(const std::string& path) override { inner_.remove(path); }
     const std::string& last_opened() const override { return inner_.last_opened(); }
+    void taken_up(const std::string& path) override { inner_.taken_up(path); }
+    void rewrite_skipped(const std::string& path) override {
+        inner_.rewrite_skipped(path);
+    }
     void own_exactly(std::vector<std::string> names) override {
         inner_.own_exactly(std::move(names));
     }

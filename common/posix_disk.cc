@@ -66,14 +66,28 @@ mode_t creation_mode() {
 
 class PosixFile : public DiskFile {
   public:
-    explicit PosixFile(int fd) : fd_(fd) {}
+    // `end`: the size of a file opened for reading, 0 when not known.
+    explicit PosixFile(int fd, off_t end = 0) : fd_(fd), end_(end) {}
     ~PosixFile() override {
         if (fd_ >= 0)
             ::close(fd_);
     }
     int read(char* buffer, std::size_t size, std::size_t& got) override {
+        // A file read to the size it had when it was opened has ended: the
+        // programs' files are replaced whole, never grown in place, so the
+        // read that would find nothing more is left out. A size of 0 tells
+        // nothing (the kernel's own files), and a file found shorter than
+        // its size is read to its real end.
+        if (end_ > 0 && at_ >= end_ && fd_ >= 0) {
+            got = 0;
+            return 0;
+        }
         for (;;) {
             ssize_t n = ::read(fd_, buffer, size);
+            if (n > 0)
+                at_ += n;
+            else if (n == 0)
+                end_ = 0;  // the real end, wherever it is
             if (n >= 0) {
                 got = static_cast<std::size_t>(n);
                 return 0;
@@ -94,6 +108,8 @@ class PosixFile : public DiskFile {
 
   private:
     int fd_;
+    off_t end_;
+    off_t at_ = 0;  // bytes read
 };
 
 class PosixLock : public DiskLock {
@@ -196,13 +212,25 @@ int PosixDisk::open(const std::string& path, OpenFor how, std::unique_ptr<DiskFi
         case OpenFor::ReadWriteCreate:
             flags = O_RDWR | O_CREAT;
             break;
+        case OpenFor::CreateNew: {
+            // Nothing that stood there is opened, so nothing can be special:
+            // no look at the file after the open.
+            int fd =
+                ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                       static_cast<mode_t>(mode));
+            if (fd < 0)
+                return errno;
+            file = std::make_unique<PosixFile>(fd);
+            return 0;
+        }
     }
     if (links == Links::NoFollow)
         flags |= O_NOFOLLOW;
-    int fd = open_regular(path, flags, static_cast<mode_t>(mode));
+    off_t size = 0;
+    int fd = open_regular(path, flags, static_cast<mode_t>(mode), size);
     if (fd < 0)
         return errno;
-    file = std::make_unique<PosixFile>(fd);
+    file = std::make_unique<PosixFile>(fd, how == OpenFor::Read ? size : 0);
     return 0;
 }
 

@@ -7,32 +7,69 @@ std::string reply_file_name(std::string_view base) {
 }
 
 void ReplyWriter::open_append() {
-    if (!out_)
+    if (!out_) {
+        broken_ = false;
         out_ = files_.open_output(path_, WriteMode::Append);
+    } else if (paused_) {
+        files_.taken_up(path_);
+    }
+    paused_ = false;
 }
 
 void ReplyWriter::start_new() {
-    if (out_)
-        out_->close();
-    out_.reset();
+    if (out_) {
+        auto out = std::move(out_);
+        out->close();
+    }
+    paused_ = false;
+    broken_ = false;
     out_ = files_.open_output(path_, WriteMode::Truncate);
 }
 
 void ReplyWriter::line(std::string_view text) {
-    open_append();
-    out_->line(text);
-}
-
-void ReplyWriter::close() {
-    if (!out_)
-        return;
-    auto out = std::move(out_);
-    out->close();
+    // The two writes of OutputFile::line.
+    write(text);
+    write("\r\n");
 }
 
 void ReplyWriter::write(std::string_view bytes) {
     open_append();
-    out_->write(bytes);
+    try {
+        out_->write(bytes);
+    } catch (...) {
+        broken_ = true;
+        throw;
+    }
+}
+
+void ReplyWriter::close() {
+    if (!out_ || paused_)
+        return;
+    if (broken_) {
+        // A write of this part failed: the file is closed as it was.
+        broken_ = false;
+        auto out = std::move(out_);
+        out->close();
+        return;
+    }
+    try {
+        out_->flush();
+    } catch (...) {
+        // Given up, as a failing close gives it up: the next line opens
+        // the file again.
+        out_.reset();
+        throw;
+    }
+    paused_ = true;
+}
+
+void ReplyWriter::finish() {
+    if (!out_)
+        return;
+    auto out = std::move(out_);
+    paused_ = false;
+    broken_ = false;
+    out->close();
 }
 
 void copy_text_lines(FileSystem& files, const std::string& path, ReplyWriter& reply) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/file_rewrite.h"
 #include "common/text.h"
 #include "door/banner.h"
 #include "door/door_slots.h"
@@ -21,6 +22,16 @@ DoorFile read_users_door(const Session& session) {
 
 std::string users_door_path(const Session& session) {
     return formats::door_file_path(session.config.door_dir, session.request.door);
+}
+
+// The user's door file opened for a rewrite that reads it first: it is
+// found and opened once, and left as it is when GOTO or EXIT would write
+// it back byte for byte.
+FileRewrite users_door_rewrite(const Session& session) {
+    return FileRewrite(
+        session.files, users_door_path(session), WriteMode::Replace,
+        session.files.open_existing(session.config.door_dir,
+                                    formats::door_file_name(session.request.door)));
 }
 
 // A hand-made door file can hold more record lines than there are slots;
@@ -79,7 +90,8 @@ void info(const Session& session, std::string_view header) {
 }
 
 void open_door(const Session& session) {
-    const DoorFile door = read_users_door(session);
+    FileRewrite rewrite = users_door_rewrite(session);
+    const DoorFile door = read_door_file(rewrite.old(), session.config.databases);
     const std::string previous =
         door.present ? door.open_door : std::string(formats::kNoDoor);
     const std::string& word = session.request.args[0];
@@ -96,7 +108,7 @@ void open_door(const Session& session) {
 
     const OpenedDoor opened =
         open_door_text(door, table, position, word, session.request.args);
-    formats::write_door_file(session.files, users_door_path(session), opened.text);
+    formats::write_door_file(rewrite, opened.text);
     report_dropped(session, door, opened.dropped);
 
     const std::string name = formats::database_name(table[position - 1]);
@@ -111,9 +123,10 @@ void open_door(const Session& session) {
 }
 
 void close_door(const Session& session) {
-    const DoorFile door = read_users_door(session);
+    FileRewrite rewrite = users_door_rewrite(session);
+    const DoorFile door = read_door_file(rewrite.old(), session.config.databases);
     const ClosedDoor closed = closed_door_text(door, session.config.databases);
-    formats::write_door_file(session.files, users_door_path(session), closed.text);
+    formats::write_door_file(rewrite, closed.text);
     report_dropped(session, door, closed.dropped);
 
     ReplyWriter& reply = session.reply;

@@ -75,10 +75,11 @@ int run(std::string_view tail, Env& env) {
     const std::optional<formats::VorlenConfig> config = load_config(files, console);
     if (!config) {
         status_reply(reply, true);
+        reply.finish();
         return exit_status::ok;
     }
     run_command(Session{request, *config, files, console, reply});
-    reply.close();
+    reply.finish();
     return exit_status::ok;
 }
 

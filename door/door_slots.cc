@@ -140,6 +140,10 @@ DoorFile read_door_file(FileSystem& files, std::string_view door_dir,
                         std::string_view door_name,
                         const std::vector<OfferedDatabase>& table) {
     auto in = files.open_existing(door_dir, formats::door_file_name(door_name));
+    return read_door_file(in.get(), table);
+}
+
+DoorFile read_door_file(InputFile* in, const std::vector<OfferedDatabase>& table) {
     if (!in)
         return DoorFile{};
     DoorFileBuilder builder(table, true);

@@ -72,6 +72,9 @@ DoorFile parse_door_file(const std::vector<std::string>& lines,
 DoorFile read_door_file(FileSystem& files, std::string_view door_dir,
                         std::string_view door_name,
                         const std::vector<formats::OfferedDatabase>& table);
+// The same from the door file open as `in` (nullptr: there is none).
+DoorFile read_door_file(InputFile* in,
+                        const std::vector<formats::OfferedDatabase>& table);
 
 // What GOTO makes of the door file.
 struct OpenedDoor {

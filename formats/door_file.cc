@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/file_rewrite.h"
 #include "common/files.h"
 #include "common/input.h"
 #include "common/reply.h"
@@ -29,6 +30,11 @@ void write_door_file(FileSystem& files, const std::string& path, std::string_vie
     auto out = files.open_output(path, WriteMode::Replace);
     out->write(text);
     out->close();
+}
+
+bool write_door_file(FileRewrite& rewrite, std::string_view text) {
+    rewrite.out().write(text);
+    return rewrite.close();
 }
 
 std::size_t record_lines_end(const std::vector<std::string>& lines) {
@@ -84,35 +90,32 @@ std::string marked(std::string_view line, std::string_view marker) {
     return std::string(trim_right(widened));
 }
 
-// Rewrites the door file at `path` (the safe rewrite) from the old one as
-// it is read, line by line, so that a door file of any length costs a
-// block and a line: `rewrite(line, is_record_line, out)` writes what
-// becomes of each line. A failure while the old file is read gives the
-// new one up and leaves the old one as it was. Without `in` (no old file)
-// the new file is empty.
+// Rewrites the door file at `path` (the safe rewrite, left undone when
+// nothing changes: see file_rewrite.h) from the old one as it is read,
+// line by line, so that a door file of any length costs a block and a
+// line: `rewrite(line, is_record_line, out)` writes what becomes of each
+// line. A failure while the old file is read gives the new one up and
+// leaves the old one as it was. Without `in` (no old file) the new file is
+// empty.
 template <typename Rewrite>
-void rewrite_door_file(FileSystem& files, InputFile* in, const std::string& path,
-                       Rewrite rewrite) {
-    std::unique_ptr<OutputFile> out = files.open_output(path, WriteMode::Replace);
-    try {
-        if (in) {
-            // The record lines: after the first line, up to the first line
-            // that begins with ":".
-            bool first = true, records = false;
-            for_each_line(*in, [&](std::string_view line) {
-                if (records && !line.empty() && line.front() == ':')
-                    records = false;
-                rewrite(line, records, *out);
-                if (first)
-                    records = true;
-                first = false;
-            });
-        }
-    } catch (...) {
-        out->abandon();
-        throw;
+void rewrite_door_file(FileSystem& files, std::unique_ptr<InputFile> in,
+                       const std::string& path, Rewrite rewrite) {
+    // Given up unless closed: a failure leaves the old file as it was.
+    FileRewrite door(files, path, WriteMode::Replace, std::move(in));
+    if (InputFile* old = door.old()) {
+        // The record lines: after the first line, up to the first line
+        // that begins with ":".
+        bool first = true, records = false;
+        for_each_line(*old, [&](std::string_view line) {
+            if (records && !line.empty() && line.front() == ':')
+                records = false;
+            rewrite(line, records, door.out());
+            if (first)
+                records = true;
+            first = false;
+        });
     }
-    out->close();
+    door.close();
 }
 
 }  // namespace
@@ -133,12 +136,17 @@ std::vector<std::string> with_last_file(std::vector<std::string> lines,
 RecordValues read_record_values(FileSystem& files, const std::string& path,
                                 std::string_view database,
                                 const std::optional<std::string>& new_search) {
+    return read_record_values(files, files.open_input(path), path, database, new_search);
+}
+
+RecordValues read_record_values(FileSystem& files, std::unique_ptr<InputFile> in,
+                                const std::string& path, std::string_view database,
+                                const std::optional<std::string>& new_search) {
     RecordValues values;
     auto take = [&](std::string_view record) {
         values.last_file = std::string(trim_right(last_file_columns(record)));
         values.saved_search = std::string(trim_right(search_columns(record)));
     };
-    std::unique_ptr<InputFile> in = files.open_input(path);
     if (!new_search) {
         bool first = true, records = false;
         for_each_line(*in, [&](std::string_view line) {
@@ -154,16 +162,17 @@ RecordValues read_record_values(FileSystem& files, const std::string& path,
     }
     // MINE with words: the search string goes into every record of the
     // database, and the file is written back without its empty lines.
-    rewrite_door_file(
-        files, in.get(), path, [&](std::string_view line, bool record, OutputFile& out) {
-            if (record && is_record_of(line, database)) {
-                const std::string changed = with_search_string(line, *new_search);
-                take(changed);
-                out.line(changed);
-            } else if (!line.empty()) {
-                out.line(line);
-            }
-        });
+    rewrite_door_file(files, std::move(in), path,
+                      [&](std::string_view line, bool record, OutputFile& out) {
+                          if (record && is_record_of(line, database)) {
+                              const std::string changed =
+                                  with_search_string(line, *new_search);
+                              take(changed);
+                              out.line(changed);
+                          } else if (!line.empty()) {
+                              out.line(line);
+                          }
+                      });
     values.saved_search = *new_search;
     return values;
 }
@@ -172,8 +181,8 @@ void record_last_file(FileSystem& files, const std::string& door_dir,
                       const std::string& door, const std::string& database,
                       std::string_view index_line) {
     const std::string_view marker = left(index_line, kLastFileWidth);
-    std::unique_ptr<InputFile> in = files.open_existing(door_dir, door_file_name(door));
-    rewrite_door_file(files, in.get(), door_file_path(door_dir, door),
+    rewrite_door_file(files, files.open_existing(door_dir, door_file_name(door)),
+                      door_file_path(door_dir, door),
                       [&](std::string_view line, bool record, OutputFile& out) {
                           if (record && begins_with_key(line, database))
                               out.line(marked(line, marker));

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +21,9 @@
 
 namespace quelvan {
 class FileSystem;
-}
+class FileRewrite;
+class InputFile;
+}  // namespace quelvan
 
 namespace quelvan::formats {
 
@@ -44,6 +47,10 @@ std::string door_file_path(std::string_view door_dir, std::string_view door);
 
 // Writes a door file's new content with the safe rewrite of the file layer.
 void write_door_file(FileSystem& files, const std::string& path, std::string_view text);
+// The same through a rewrite that was given the old file (read through it
+// beforehand): a door file that would come out byte for byte as it is, is
+// left as it is. True when the file was written.
+bool write_door_file(FileRewrite& rewrite, std::string_view text);
 
 // Index one past the last record line of the door file's lines.
 std::size_t record_lines_end(const std::vector<std::string>& lines);
@@ -96,15 +103,20 @@ struct RecordValues {
 // Reads the door file at `path` (which must exist) for `database`, line by
 // line. With `new_search`, stores it in every record of the database and
 // rewrites the file without its empty lines (MINE with words), writing the
-// new file as the old one is read; the values then hold it as the saved
-// search string.
+// new file as the old one is read, and leaving the file as it is when that
+// changes no byte; the values then hold it as the saved search string.
 RecordValues read_record_values(FileSystem& files, const std::string& path,
                                 std::string_view database,
+                                const std::optional<std::string>& new_search);
+// The same on the door file already open as `in`.
+RecordValues read_record_values(FileSystem& files, std::unique_ptr<InputFile> in,
+                                const std::string& path, std::string_view database,
                                 const std::optional<std::string>& new_search);
 
 // Reads the door file (none when it fails the exists test), applies
 // with_last_file and writes every line back in its place (safe rewrite),
-// line by line as the old file is read.
+// line by line as the old file is read; a file that already holds the mark
+// is left as it is.
 void record_last_file(FileSystem& files, const std::string& door_dir,
                       const std::string& door, const std::string& database,
                       std::string_view index_line);

@@ -12,10 +12,10 @@ std::optional<std::string> mine_search_string(const Request& request) {
     return join_words(request.args.data(), 6);
 }
 
-formats::RecordValues read_door_file(FileSystem& files, const std::string& path,
-                                     const std::string& database,
+formats::RecordValues read_door_file(FileSystem& files, std::unique_ptr<InputFile> in,
+                                     const std::string& path, const std::string& database,
                                      const Request& request) {
-    return formats::read_record_values(files, path, database,
+    return formats::read_record_values(files, std::move(in), path, database,
                                        mine_search_string(request));
 }
 

@@ -2,6 +2,7 @@
 // database, and the new saved search string of MINE with words.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,10 +22,11 @@ inline constexpr std::string_view kClearSearchWord = "NONE";
 // words 1 to 6 joined by single blanks, or "" for MINE NONE.
 std::optional<std::string> mine_search_string(const Request& request);
 
-// Reads the door file (which must exist) for `database`; when the request
-// is MINE with words, stores the new search string in every record of the
-// database and rewrites the file without its empty lines.
-formats::RecordValues read_door_file(FileSystem& files, const std::string& path,
-                                     const std::string& database, const Request& request);
+// Reads the door file at `path`, open as `in`, for `database`; when the
+// request is MINE with words, stores the new search string in every record
+// of the database and rewrites the file without its empty lines.
+formats::RecordValues read_door_file(FileSystem& files, std::unique_ptr<InputFile> in,
+                                     const std::string& path, const std::string& database,
+                                     const Request& request);
 
 }  // namespace quelvan::server

@@ -40,11 +40,13 @@ int run(const Request& request, Env& env) {
                                  " is missing (" + formats::kQuelvanConfigFile + ")");
             if (dispatch(site, env, reply, word)) {
                 normal_end(site, reply);
+                reply.finish();
                 return exit_status::ok;
             }
             break;
     }
     status_reply(site, reply, word);
+    reply.finish();
     return exit_status::ok;
 }
 

@@ -107,12 +107,15 @@ StartOutcome start_up(const Request& request, Env& env, Site& site) {
     site.reply_tail =
         reply_tail(trailer, site.database(), site.tail_line, config.has_tail);
 
-    if (!files.exists(site.door_dir, formats::door_file_name(site.door()))) {
+    // Found and opened in one look-up.
+    auto door_in =
+        files.open_existing(site.door_dir, formats::door_file_name(site.door()));
+    if (!door_in) {
         site.request.database = std::string(formats::kNoDoor);
         return StartOutcome::NoDoor;
     }
-    formats::RecordValues door =
-        read_door_file(files, site.door_file(), site.database(), request);
+    formats::RecordValues door = read_door_file(
+        files, std::move(door_in), site.door_file(), site.database(), request);
     site.last_file = door.last_file;
     site.saved_search = door.saved_search;
 

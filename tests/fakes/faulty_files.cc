@@ -18,13 +18,23 @@ class FaultyOutput : public OutputFile {
             throw ExecutionError(failed_);
         if (owner_.writing_exhausted(path_))
             throw std::bad_alloc();
+        flushed_ = false;
         guarded([&] {
             if (!lost_)
                 inner_->write(bytes);
         });
     }
+    void flush() override {
+        guarded([&] { inner_->flush(); });
+        flushed_ = true;
+    }
     void close() override {
-        guarded([&] { inner_->close(); });
+        // Closing what a flush has written out writes nothing: no operation
+        // that could fail (a reply kept open between its parts).
+        if (flushed_)
+            inner_->close();
+        else
+            guarded([&] { inner_->close(); });
         owner_.closed(path_);
     }
     void abandon() override { inner_->abandon(); }
@@ -49,6 +59,7 @@ class FaultyOutput : public OutputFile {
     std::string path_;
     bool lost_;  // the contents never reach the disk; the rename does
     int failed_ = 0;
+    bool flushed_ = false;  // nothing written since the last flush
 };
 
 // The inner input, cut after `good` bytes: a read past them fails with a
@@ -150,6 +161,12 @@ void FaultyFileSystem::opening(const std::string& path, bool for_reading) {
         throw ExecutionError(found->second);
     }
     refused_last_ = false;
+}
+
+void FaultyFileSystem::taken_up(const std::string& path) {
+    // As an open that got through: the inner file system names the file.
+    refused_last_ = false;
+    FileSystemWrapper::taken_up(path);
 }
 
 const std::string& FaultyFileSystem::last_opened() const {

@@ -91,6 +91,7 @@ class FaultyFileSystem : public FileSystemWrapper {
                                             WriteMode mode) override;
     void remove(const std::string& path) override;
     const std::string& last_opened() const override;
+    void taken_up(const std::string& path) override;
 
     // Counts one operation; throws when it is the one to fail.
     void step();
