@@ -22,15 +22,6 @@ Clock::duration span(double seconds) {
         std::chrono::duration<double>(seconds));
 }
 
-// Milliseconds to `deadline` for poll, at least 0, and at most the time
-// between two looks for a stop signal.
-int poll_wait(Clock::time_point deadline) {
-    auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return static_cast<int>(
-        std::clamp<long long>(left.count() + 1, 0, kStopCheck.count()));
-}
-
 }  // namespace
 
 CodePage user_code_page(const std::string& charset) {
@@ -88,10 +79,10 @@ Wait Connection::next(InputLine& line) {
             return Wait::Closed;
         if (Clock::now() >= deadline)
             return Wait::Idle;
-        pollfd watch = {in_fd_, POLLIN, 0};
-        int ready = ::poll(&watch, 1, poll_wait(deadline));
-        if (ready <= 0)
-            continue;  // timeout or EINTR: looked at again above
+        pollfd watch[2] = {{in_fd_, POLLIN, 0}, {stop_signal_fd(), POLLIN, 0}};
+        int ready = ::poll(watch, 2, poll_timeout(deadline));
+        if (ready <= 0 || (watch[0].revents == 0))
+            continue;  // timeout, EINTR or a stop signal: looked at again above
         char buffer[4096];
         ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
@@ -128,36 +119,41 @@ void Connection::write_out(std::string_view bytes) {
             throw UserGone{Lost::Stopped};
         if (Clock::now() >= deadline)
             throw UserGone{Lost::Stuck};
-        pollfd watch = {out_fd_, POLLOUT, 0};
-        int ready = ::poll(&watch, 1, poll_wait(deadline));
-        if (ready > 0 && (watch.revents & (POLLERR | POLLHUP)) != 0 &&
-            (watch.revents & POLLOUT) == 0) {
+        pollfd watch[2] = {{out_fd_, POLLOUT, 0}, {stop_signal_fd(), POLLIN, 0}};
+        int ready = ::poll(watch, 2, poll_timeout(deadline));
+        if (ready > 0 && (watch[0].revents & (POLLERR | POLLHUP)) != 0 &&
+            (watch[0].revents & POLLOUT) == 0) {
             throw UserGone{Lost::Disconnected};
         }
     }
 }
 
-void Connection::send_converted(const std::string& bytes) {
-    if (telnet_)
-        write_out(telnet_->send(bytes));
-    else
-        write_out(bytes);
+std::string Connection::wire_bytes(const std::string& converted) {
+    return telnet_ ? telnet_->send(converted) : converted;
 }
 
 void Connection::send_text(const std::string& text) {
-    send_converted(code_page_.to_utf8(text));
+    std::string bytes = std::move(held_);
+    held_.clear();
+    bytes += wire_bytes(code_page_.to_utf8(text));
+    write_out(bytes);
 }
 
 void Connection::send_piece(std::string_view bytes) {
     std::string converted = code_page_.to_utf8_piece(bytes);
-    if (!converted.empty())
-        send_converted(converted);
+    if (converted.empty())
+        return;
+    // The piece before goes now; this one waits for the next, or for the
+    // line that follows the last.
+    if (!held_.empty())
+        write_out(held_);
+    held_ = wire_bytes(converted);
 }
 
 void Connection::end_pieces() {
     std::string rest = code_page_.to_utf8_end();
     if (!rest.empty())
-        send_converted(rest);
+        held_ += wire_bytes(rest);
 }
 
 void Connection::send(const std::vector<std::string>& lines) {

@@ -67,24 +67,31 @@ class Connection {
     Wait next(InputLine& line);
 
     // Sends the lines, each with the line end, at once: a reply that waits
-    // in a buffer never reaches the radio user. Throws UserGone.
+    // in a buffer never reaches the radio user. What send_piece still
+    // holds goes in the same write, before them. Throws UserGone.
     void send(const std::vector<std::string>& lines);
     void send(const std::string& line) { send(std::vector<std::string>{line}); }
 
-    // Sends `text` as it is (no line end added). Throws UserGone.
+    // Sends `text` as it is (no line end added), as send() does. Throws
+    // UserGone.
     void send_text(const std::string& text);
 
     // Sends one piece of a long text that comes in pieces (a reply read in
-    // blocks, its line ends already in place), at once. A character whose
-    // bytes fall in two pieces is converted whole; end_pieces() after the
-    // last piece. Throws UserGone.
+    // blocks, its line ends already in place). A character whose bytes
+    // fall in two pieces is converted whole; end_pieces() after the last
+    // piece. Each piece is held until the next one comes, and the last
+    // one until the send() that must follow end_pieces() (the prompt):
+    // a reply of n blocks and its prompt leave in n writes, and with
+    // TCP_NODELAY in as many segments, none of them waiting for the
+    // client's acknowledgement of the one before. Throws UserGone.
     void send_piece(std::string_view bytes);
     void end_pieces();
 
   private:
     void take(const char* bytes, std::size_t size);
     void write_out(std::string_view bytes);
-    void send_converted(const std::string& bytes);
+    // Converted bytes as they go on the wire (0xFF doubled under telnet).
+    std::string wire_bytes(const std::string& converted);
 
     int in_fd_;
     int out_fd_;
@@ -95,6 +102,7 @@ class Connection {
     LineAssembler assembler_;
     std::deque<InputLine> pending_;
     bool closed_ = false;
+    std::string held_;  // the last piece of a reply, for the next write
 };
 
 }  // namespace quelvan::host

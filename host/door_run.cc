@@ -107,15 +107,26 @@ DoorRunResult run_steps(const std::vector<Step>& steps, const DoorRunSettings& s
     return result;
 }
 
+HostError unreadable_door_file(const std::string& path, const ExecutionError& failure) {
+    return HostError("cannot read door file " + path + ": " +
+                     std::string(error_message(failure.number())));
+}
+
 DoorRunResult run_door_file(const std::string& path, const std::vector<std::string>& args,
                             const DoorRunSettings& settings) {
     std::vector<std::string> lines;
     try {
         lines = settings.files()->read_lines(path);
     } catch (const ExecutionError& failure) {
-        throw HostError("cannot read door file " + path + ": " +
-                        std::string(error_message(failure.number())));
+        throw unreadable_door_file(path, failure);
     }
+    return run_door_lines(path, lines, args, settings);
+}
+
+DoorRunResult run_door_lines(const std::string& path,
+                             const std::vector<std::string>& lines,
+                             const std::vector<std::string>& args,
+                             const DoorRunSettings& settings) {
     // A line refused by the plan or a program the run cannot find: each
     // names its line, and the door file is put before it here.
     try {

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "common/execution_error.h"
 #include "common/files.h"
 #include "host/batch.h"
 #include "host/files_maker.h"
+#include "host/host_error.h"
 #include "host/process.h"
 #include "host/programs.h"
 
@@ -46,5 +48,16 @@ DoorRunResult run_steps(const std::vector<Step>& steps, const DoorRunSettings& s
 // message names the file, and the line where a line is at fault.
 DoorRunResult run_door_file(const std::string& path, const std::vector<std::string>& args,
                             const DoorRunSettings& settings);
+
+// The error of a door file at `path` that cannot be read, as run_door_file
+// throws it.
+HostError unreadable_door_file(const std::string& path, const ExecutionError& failure);
+
+// The same as run_door_file for a door file already read: `lines` are those of the door
+// file at `path`, which only the messages name.
+DoorRunResult run_door_lines(const std::string& path,
+                             const std::vector<std::string>& lines,
+                             const std::vector<std::string>& args,
+                             const DoorRunSettings& settings);
 
 }  // namespace quelvan::host

@@ -1,12 +1,15 @@
 #include "host/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -34,8 +37,38 @@ constexpr int end_now = SIGUSR2;
 
 volatile std::sig_atomic_t stop_requested = 0;
 
+// The stop pipe: a stop signal writes a byte into it, so that a wait that
+// polls its read end wakes at once, also for a signal that comes just
+// before the wait begins. Made once, by watch_stop_signals, in the process
+// that watches; a keeper forked from it writes nothing there.
+int stop_pipe[2] = {-1, -1};
+pid_t stop_watcher = 0;
+
 extern "C" void note_stop(int signal_number) {
     stop_requested = signal_number;
+    if (stop_pipe[1] >= 0 && ::getpid() == stop_watcher) {
+        int saved = errno;
+        (void)!::write(stop_pipe[1], "!", 1);
+        errno = saved;
+    }
+}
+
+// The self-pipe of the end of a run, for a kernel without pidfd_open: the
+// handler of SIGCHLD writes a byte into it while bbshost waits for a
+// keeper.
+int child_pipe[2] = {-1, -1};
+
+extern "C" void note_child(int) {
+    int saved = errno;
+    (void)!::write(child_pipe[1], "c", 1);
+    errno = saved;
+}
+
+// Reads what the pipe holds, without waiting.
+void drain(int fd) {
+    char bytes[64];
+    while (::read(fd, bytes, sizeof bytes) > 0) {
+    }
 }
 
 // The decimal digits of `number` at `out`; returns the end.
@@ -108,19 +141,62 @@ extern "C" void end_run_now(int) {
     ::_exit(128 + SIGKILL);
 }
 
-void pause_briefly(std::chrono::milliseconds& step) {
-    struct timespec wait = {0, static_cast<long>(step.count()) * 1000000L};
-    ::nanosleep(&wait, nullptr);
-    if (step < std::chrono::milliseconds(16))
-        step *= 2;
-}
+// How bbshost learns that a keeper has ended without looking again and
+// again: a pidfd of the keeper, readable once it has ended, or, where the
+// kernel has none, SIGCHLD through the self-pipe.
+class EndWatch {
+  public:
+    explicit EndWatch(pid_t pid) {
+#ifdef SYS_pidfd_open
+        pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+        (void)pid;
+#endif
+        if (pidfd_ >= 0) {
+            ::fcntl(pidfd_, F_SETFD, FD_CLOEXEC);
+            return;
+        }
+        if (child_pipe[0] < 0 && ::pipe2(child_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;  // no way to be woken: the waits end at every kStopCheck
+        struct sigaction ended = {};
+        ended.sa_handler = note_child;
+        ended.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+        sigemptyset(&ended.sa_mask);
+        ::sigaction(SIGCHLD, &ended, &saved_);
+        handler_ = true;
+    }
+    ~EndWatch() {
+        if (pidfd_ >= 0)
+            ::close(pidfd_);
+        if (handler_)
+            ::sigaction(SIGCHLD, &saved_, nullptr);
+    }
+    EndWatch(const EndWatch&) = delete;
+    EndWatch& operator=(const EndWatch&) = delete;
+
+    // The descriptor that becomes readable when the keeper may have ended.
+    int fd() const {
+        return pidfd_ >= 0 ? pidfd_ : handler_ ? child_pipe[0] : -1;
+    }
+    // After a wake-up: the self-pipe is emptied for the next one.
+    void woken() const {
+        if (pidfd_ < 0 && handler_)
+            drain(child_pipe[0]);
+    }
+
+  private:
+    int pidfd_ = -1;
+    bool handler_ = false;
+    struct sigaction saved_ {};
+};
 
 // Waits for `pid` to end, until `deadline` or a stop signal; true when it
 // ended. The ended process is left unreaped, so that its process group
 // cannot be taken by a new process before bbshost has killed what is left
-// in it.
-bool wait_until(pid_t pid, Clock::time_point deadline, bool heed_stop) {
-    std::chrono::milliseconds step{1};
+// in it. Nothing is looked at between wake-ups: the end of the keeper, a
+// stop signal (through the stop pipe) and the deadline each end the poll.
+bool wait_until(pid_t pid, const EndWatch& end, Clock::time_point deadline,
+                bool heed_stop) {
     for (;;) {
         siginfo_t info = {};
         int done =
@@ -131,7 +207,10 @@ bool wait_until(pid_t pid, Clock::time_point deadline, bool heed_stop) {
             return true;
         if (Clock::now() >= deadline || (heed_stop && stop_requested != 0))
             return false;
-        pause_briefly(step);
+        pollfd watch[2] = {{end.fd(), POLLIN, 0},
+                           {heed_stop ? stop_signal_fd() : -1, POLLIN, 0}};
+        if (::poll(watch, 2, poll_timeout(deadline)) > 0)
+            end.woken();
     }
 }
 
@@ -155,6 +234,8 @@ void report_and_exit(int report_fd) {
 [[noreturn]] void keep(const char* path, char* const* argv, int null_fd,
                        const ChildOutput& output, int report_fd, pid_t parent) {
     ::setpgid(0, 0);
+    // bbshost's way of learning that a run ended is not the keeper's.
+    ::signal(SIGCHLD, SIG_DFL);
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     struct sigaction gone = {};
     gone.sa_handler = kill_own_group;
@@ -216,6 +297,9 @@ void reap(pid_t pid, int& status) {
 }  // namespace
 
 void watch_stop_signals() {
+    if (stop_pipe[0] < 0 && ::pipe2(stop_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        stop_pipe[0] = stop_pipe[1] = -1;  // the waits then look at every kStopCheck
+    stop_watcher = ::getpid();
     struct sigaction note = {};
     note.sa_handler = note_stop;
     sigemptyset(&note.sa_mask);
@@ -225,6 +309,17 @@ void watch_stop_signals() {
 
 int stop_signal() {
     return stop_requested;
+}
+
+int stop_signal_fd() {
+    return stop_pipe[0];
+}
+
+int poll_timeout(std::chrono::steady_clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(
+        std::clamp<long long>(left.count() + 1, 0, kStopCheck.count()));
 }
 
 namespace {
@@ -310,15 +405,16 @@ ChildResult run_child(const std::string& path, const std::vector<std::string>& a
     ChildResult result;
     auto limit = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(time_limit > 0 ? time_limit : 0));
-    if (!wait_until(pid, Clock::now() + limit, true)) {
+    EndWatch end(pid);
+    if (!wait_until(pid, end, Clock::now() + limit, true)) {
         result.stopped = stop_requested != 0;
         result.timed_out = !result.stopped;
         ::kill(-pid, SIGTERM);
         // Still running after the grace time: the keeper ends its program
         // and everything below it, also outside the group, and itself.
-        if (!wait_until(pid, Clock::now() + kill_grace, false)) {
+        if (!wait_until(pid, end, Clock::now() + kill_grace, false)) {
             ::kill(pid, end_now);
-            wait_until(pid, Clock::now() + keeper_grace, false);
+            wait_until(pid, end, Clock::now() + keeper_grace, false);
         }
     }
     // Whatever is left in the run's group goes, before the keeper is reaped.

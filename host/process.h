@@ -10,6 +10,12 @@
 // last, so nothing the program started outlives it. Should bbshost itself
 // die, even by SIGKILL, the kernel tells the keeper (its parent-death
 // signal), and the keeper kills everything below it, itself included.
+//
+// bbshost sleeps while a run goes on, and wakes the moment the keeper
+// ends (a pidfd of it, or SIGCHLD through a self-pipe where the kernel
+// has no pidfd_open), a stop signal arrives (the stop pipe) or the time
+// limit is reached: the end of a run is seen at once, without looking
+// again and again.
 #pragma once
 
 #include <chrono>
@@ -50,10 +56,20 @@ void watch_stop_signals();
 // The stop signal that arrived, or 0.
 int stop_signal();
 
+// A descriptor that is readable once a stop signal has arrived, for a wait
+// that polls to wake at once (-1 before watch_stop_signals, or when it
+// could not be made). Never read from: it stays readable.
+int stop_signal_fd();
+
 // The longest that any wait of bbshost goes without looking for a stop
 // signal, so that one that comes just before a wait begins is acted on
 // within a second all the same.
 constexpr std::chrono::milliseconds kStopCheck{250};
+
+// The timeout for a poll(2) that waits until `deadline`: the milliseconds
+// left, rounded up so that the wait does not end just before it, at least
+// 0 and at most kStopCheck.
+int poll_timeout(std::chrono::steady_clock::time_point deadline);
 
 // While it lives, SIGALRM interrupts the process every kStopCheck, so that
 // a wait that blocks in the kernel (the user's lock) gets EINTR and looks

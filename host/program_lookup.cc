@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "common/dos_names.h"
+#include "common/text.h"
 
 namespace quelvan::host {
 
@@ -38,7 +40,20 @@ std::vector<std::string> case_matches(Disk& disk, const std::string& dir,
 
 std::optional<std::string> find_in(Disk& disk, const std::string& dir,
                                    const std::string& name) {
+    // The spellings that come first in that order are tried by name, one
+    // stat each: a directory such as /usr/bin, thousands of entries, is
+    // read only when none of them is a program there.
+    std::vector<std::string> tried;
+    for (const std::string& spelling : {name, upper(name), lower(name)}) {
+        if (std::find(tried.begin(), tried.end(), spelling) != tried.end())
+            continue;
+        tried.push_back(spelling);
+        if (is_executable_file(disk, join(dir, spelling)))
+            return join(dir, spelling);
+    }
     for (const auto& entry : case_matches(disk, dir, name)) {
+        if (std::find(tried.begin(), tried.end(), entry) != tried.end())
+            continue;
         std::string path = join(dir, entry);
         if (is_executable_file(disk, path))
             return path;

@@ -28,7 +28,9 @@ std::vector<std::string> program_directories(const std::string& own_dir,
 // the order of dos_names::matching_entries (the exact spelling first).
 // A name with "/" or "\" (a backslash counts as "/", a drive letter means
 // nothing) is a path: its components are matched without regard to case.
-// Every directory is read, and every file looked at, on `disk`: the paths
+// A directory is read only when no file of the first three spellings (the
+// name as given, in upper case, in lower case) is a program there. Every
+// directory is read, and every file looked at, on `disk`: the paths
 // are those of the system, not of the site, so no DOS name rule of the
 // file layer applies to them.
 std::optional<std::string> find_program(Disk& disk, std::string_view name,

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/socket.h>
 
@@ -110,7 +111,12 @@ std::string database_now(const HostSettings& host, const std::string& call) {
 
 std::string serve(Connection& user, const SessionOptions& options,
                   const std::string& call) {
-    user.send({welcome_line(call), prompt(database_now(options.host, call))});
+    // The database the user's prompt shows: read at the start, and then
+    // from the door file after each command. The hints of a line are those
+    // of the replies the user read there.
+    std::string database = database_now(options.host, call);
+    SessionMemory memory;
+    user.send({welcome_line(call), prompt(database)});
     for (;;) {
         InputLine line;
         Wait got = user.next(line);
@@ -124,23 +130,21 @@ std::string serve(Connection& user, const SessionOptions& options,
         }
         if (line.too_long) {
             log_line("a line too long was refused");
-            user.send({line_too_long_text(), prompt(database_now(options.host, call))});
+            user.send({line_too_long_text(), prompt(database)});
             continue;
         }
-        auto files = options.host.files();
-        Route route = route_user_line(*files, call, line.text);
-        files.reset();
+        Route route = route_line(expand_hints(line.text, database));
         if (route.kind == RouteKind::Leave) {
             user.send(goodbye_line(call));
             return "BYE";
         }
         if (route.kind == RouteKind::Nothing) {
-            user.send(prompt(database_now(options.host, call)));
+            user.send(prompt(database));
             continue;
         }
         Answer answer;
         try {
-            answer = run_user_command(options.host, call, route);
+            answer = run_user_command(options.host, call, route, memory);
         } catch (const HostError& error) {
             log_line(error.what());
             answer.lines = {kCannotRun};
@@ -150,11 +154,27 @@ std::string serve(Connection& user, const SessionOptions& options,
             return stop_text();
         // The user's lock is free again: sending may take as long as the
         // user takes to read.
+        // The reply's last block and the prompt leave in one write.
         send_answer(answer, options.eol,
                     [&](std::string_view bytes) { user.send_piece(bytes); });
         user.end_pieces();
-        user.send(prompt(answer.database));
+        database = answer.database;
+        user.send(prompt(database));
     }
+}
+
+// On a TCP connection (inetd and systemd hand it over on standard input
+// and output), each write leaves at once: Nagle's algorithm would hold a
+// write until the client has acknowledged the one before, and a client
+// that delays its acknowledgements would wait for them at every command.
+void send_without_delay(int fd) {
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
+        (address.ss_family != AF_INET && address.ss_family != AF_INET6))
+        return;
+    int on = 1;
+    (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 }  // namespace
@@ -205,6 +225,7 @@ int run_session(const SessionOptions& given, int in_fd, int out_fd) {
     options.host.time_limit =
         options.time_limit.value_or(shared.time_limit.value_or(kDefaultTimeLimit));
     std::string peer = peer_of(in_fd);
+    send_without_delay(out_fd);
     ConnectionSettings connection;
     connection.eol = options.eol;
     connection.telnet = !options.raw;

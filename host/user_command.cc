@@ -58,6 +58,7 @@ Outcome run_door_manager(const HostSettings& settings, const std::string& call,
 }
 
 Outcome run_users_door_file(const HostSettings& settings, const std::string& path,
+                            const std::vector<std::string>& lines,
                             const std::string& call, const Route& route) {
     DoorRunSettings door;
     door.files = settings.files;
@@ -65,32 +66,62 @@ Outcome run_users_door_file(const HostSettings& settings, const std::string& pat
     door.time_limit = settings.time_limit;
     door.output = to_sysop_log;
     DoorRunResult result =
-        run_door_file(path, door_file_arguments(call, route.words), door);
+        run_door_lines(path, lines, door_file_arguments(call, route.words), door);
     return {result.timed_out, result.stopped, result.status};
+}
+
+// VORLEN.CFG's door directory, read at most once by a command: the first
+// time it is asked for. A read that failed fails again each time it is
+// asked for, with the same error, without reading again. (No command
+// changes VORLEN.CFG; only the sysop does.)
+class DoorDirectory {
+  public:
+    std::optional<std::string> get(FileSystem& files) {
+        if (!read_) {
+            read_ = true;
+            try {
+                dir_ = formats::read_host_door_directory(files);
+            } catch (const ExecutionError& failure) {
+                error_ = failure.number();
+            }
+        }
+        if (error_)
+            throw ExecutionError(*error_);
+        return dir_;
+    }
+
+  private:
+    bool read_ = false;
+    std::optional<std::string> dir_;
+    std::optional<int> error_;
+};
+
+// The lines of the user's door file in the door directory `dir`, or
+// nothing when the user has none. Throws ExecutionError when it cannot be
+// read.
+std::optional<std::vector<std::string>> door_file_lines(FileSystem& files,
+                                                        const std::string& dir,
+                                                        const std::string& call) {
+    return files.read_lines_if_exists(dir, formats::door_file_name(call));
+}
+
+// The database the user's door file has open, as current_database says.
+std::string database_in(FileSystem& files, DoorDirectory& doors,
+                        const std::string& call) {
+    try {
+        auto dir = doors.get(files);
+        auto lines = dir ? door_file_lines(files, *dir, call) : std::nullopt;
+        return lines ? formats::goto_target(*lines) : std::string(formats::kNoDoor);
+    } catch (const ExecutionError&) {
+        return std::string(formats::kNoDoor);
+    }
 }
 
 }  // namespace
 
-std::optional<std::string> site_door_directory(FileSystem& files) {
-    return formats::read_host_door_directory(files);
-}
-
-std::optional<std::string> door_file_of(FileSystem& files, const std::string& call) {
-    auto dir = site_door_directory(files);
-    std::string bare = formats::door_file_name(call);
-    if (!dir || !files.exists(*dir, bare))
-        return std::nullopt;
-    return *dir + bare;
-}
-
 std::string current_database(FileSystem& files, const std::string& call) {
-    try {
-        auto path = door_file_of(files, call);
-        return path ? formats::goto_target(files.read_lines(*path))
-                    : std::string(formats::kNoDoor);
-    } catch (const ExecutionError&) {
-        return std::string(formats::kNoDoor);
-    }
+    DoorDirectory doors;
+    return database_in(files, doors, call);
 }
 
 namespace {
@@ -98,19 +129,29 @@ namespace {
 // Runs the command; `answer` gets bbshost's own lines when there is no
 // program to run or the run fails.
 Outcome run_routed(const HostSettings& settings, const std::string& call,
-                   const Route& route, Answer& answer) {
+                   const Route& route, FileSystem& files, DoorDirectory& doors,
+                   Answer& answer) {
     if (route.kind == RouteKind::DoorManager)
         return run_door_manager(settings, call, route);
-    auto files = settings.files();
-    if (!site_door_directory(*files))
+    auto dir = doors.get(files);
+    if (!dir) {
         log_line(std::string(formats::kVorlenConfigFile) +
                  " is missing or names no door directory");
-    auto path = door_file_of(*files, call);
-    if (!path) {
         answer.lines = no_door_text();
         return {};
     }
-    return run_users_door_file(settings, *path, call, route);
+    const std::string path = *dir + formats::door_file_name(call);
+    std::optional<std::vector<std::string>> lines;
+    try {
+        lines = door_file_lines(files, *dir, call);
+    } catch (const ExecutionError& failure) {
+        throw unreadable_door_file(path, failure);
+    }
+    if (!lines) {
+        answer.lines = no_door_text();
+        return {};
+    }
+    return run_users_door_file(settings, path, *lines, call, route);
 }
 
 const char* const unreadable_reply =
@@ -124,15 +165,13 @@ void log_unreadable(const Answer& answer, const ExecutionError& error) {
 // Takes the reply file into `answer` (unless the run failed) and deletes
 // it. Kept, it is opened first and then deleted: the open descriptor is
 // all that is left of it, and it is read block by block as it is sent.
-void collect_reply(const HostSettings& settings, const std::string& call, bool keep,
+void collect_reply(FileSystem& files, const std::string& call, bool keep,
                    Answer& answer) {
     const std::string reply = reply_file_name(call);
     answer.reply_name = reply;
-    // A new file system: the programs have changed the directory since.
-    auto files = settings.files();
     try {
         if (keep) {
-            answer.reply = files->open_existing("", reply);
+            answer.reply = files.open_existing("", reply);
             if (!answer.reply && answer.lines.empty()) {
                 log_line(answer.command + " left no reply file " + reply);
                 answer.lines = {
@@ -140,7 +179,7 @@ void collect_reply(const HostSettings& settings, const std::string& call, bool k
             }
         }
         if (!keep || answer.reply)
-            files->remove(reply);
+            files.remove(reply);
     } catch (const ExecutionError& error) {
         log_unreadable(answer, error);
         answer.reply.reset();
@@ -152,24 +191,19 @@ void collect_reply(const HostSettings& settings, const std::string& call, bool k
 // that writes without end must not fill the sysop's log too.
 constexpr std::uint64_t kMostErrorBytes = 16 * 1024;
 
-// ERROR.LOG's size now: where the records of the next run will start.
-std::uint64_t error_log_size(FileSystem& files) {
-    FileInfo info = files.info(kErrorLogFile);
-    return info.kind == FileKind::Regular ? info.size : 0;
-}
-
 // Copies the records that the run added to ERROR.LOG (from byte `from`
 // on) to the sysop's log, one line each, with the time and the callsign
 // that ERROR.LOG lacks. A record's lines are joined by " / "; its closing
 // rule of hyphens ends it.
-void log_new_errors(FileSystem& files, std::uint64_t from, const std::string& command) {
+void log_new_errors(FileSystem& files, ErrorLogPlace& place, std::uint64_t from,
+                    const std::string& command) {
     try {
-        std::uint64_t size = error_log_size(files);
+        std::uint64_t size = place.size(files);
         if (size == from)
             return;
         if (size < from)  // rotated or cut since: all of it is new
             from = 0;
-        auto in = files.open_input(kErrorLogFile);
+        auto in = files.open_input(place.path());
         std::string added;
         std::uint64_t at = 0;
         for_each_block(*in, [&](std::string_view block) {
@@ -205,20 +239,40 @@ void log_new_errors(FileSystem& files, std::uint64_t from, const std::string& co
 }
 
 // Removes the user's leftover temporary files; the lock is held.
-void clear_leftovers(FileSystem& files, const std::string& call) {
+void clear_leftovers(FileSystem& files, DoorDirectory& doors, const std::string& call) {
     remove_leftovers(files, "", call);
     try {
-        if (auto dir = site_door_directory(files))
+        if (auto dir = doors.get(files))
             remove_leftovers(files, *dir, call);
     } catch (const ExecutionError&) {
         // No readable VORLEN.CFG: the run says so itself.
     }
 }
 
+// A run ends cleanly when its program ended by itself and bbshost took
+// what it left: one that was cut short or ended by a signal may have been
+// killed between writing a temporary file and renaming it into place.
+bool ended_cleanly(const Outcome& outcome, bool failed) {
+    return !failed && !outcome.timed_out && !outcome.stopped && outcome.status < 128;
+}
+
 }  // namespace
 
+std::uint64_t ErrorLogPlace::size(FileSystem& files) {
+    if (path_.empty())
+        path_ = files.real_path(kErrorLogFile);
+    FileInfo info;
+    int error = files.disk().stat(path_, info);
+    if (error != 0 && path_ != kErrorLogFile) {
+        // Gone from where it was: looked up anew.
+        path_ = files.real_path(kErrorLogFile);
+        error = files.disk().stat(path_, info);
+    }
+    return error == 0 && info.kind == FileKind::Regular ? info.size : 0;
+}
+
 Answer run_user_command(const HostSettings& settings, const std::string& call,
-                        const Route& route) {
+                        const Route& route, SessionMemory& memory) {
     Answer answer;
     std::string command = "\"" + command_text(route) + "\"";
     answer.command = command;
@@ -233,17 +287,21 @@ Answer run_user_command(const HostSettings& settings, const std::string& call,
         answer.database = current_database(*lock_files, call);
         return answer;
     }
+    const std::string reply = reply_file_name(call);
+    DoorDirectory doors;
     Outcome outcome;
     bool failed = false;
     std::optional<std::uint64_t> errors_from;  // once the run is about to start
     try {
         auto files = settings.files();
-        clear_leftovers(*files, call);
+        files->own_exactly({reply});
+        if (lock.last_run_unfinished())
+            clear_leftovers(*files, doors, call);
         // A reply left over from a run that never finished must not pass
         // for this command's reply.
-        files->remove(reply_file_name(call));
-        errors_from = error_log_size(*files);
-        outcome = run_routed(settings, call, route, answer);
+        files->remove(reply);
+        errors_from = memory.error_log.size(*files);
+        outcome = run_routed(settings, call, route, *files, doors, answer);
         answer.status = outcome.status;
         answer.stopped = outcome.stopped;
     } catch (const HostError& error) {
@@ -257,12 +315,15 @@ Answer run_user_command(const HostSettings& settings, const std::string& call,
         answer.status = exit_status::host_failure;
         failed = true;
     }
+    // A new file system: the programs have changed the directories since.
+    auto files = settings.files();
+    files->own_exactly({reply});
     if (errors_from)
-        log_new_errors(*settings.files(), *errors_from, command);
+        log_new_errors(*files, memory.error_log, *errors_from, command);
     // The partial reply of a program stopped at its time limit is dropped
     // with the rest: a torn reply is worse than none.
     bool cut_short = outcome.timed_out || outcome.stopped;
-    collect_reply(settings, call, !failed && !cut_short, answer);
+    collect_reply(*files, call, !failed && !cut_short, answer);
     if (outcome.timed_out) {
         log_line(command + " ran past its time limit and was stopped");
         answer.lines = {"*** That command took too long and was stopped."};
@@ -271,9 +332,17 @@ Answer run_user_command(const HostSettings& settings, const std::string& call,
     } else if (!failed && outcome.status != 0) {
         log_line(command + " ended with status " + std::to_string(outcome.status));
     }
-    auto files = settings.files();
-    answer.database = current_database(*files, call);
+    answer.database = database_in(*files, doors, call);
+    if (!ended_cleanly(outcome, failed))
+        clear_leftovers(*files, doors, call);
+    lock.finished();
     return answer;
+}
+
+Answer run_user_command(const HostSettings& settings, const std::string& call,
+                        const Route& route) {
+    SessionMemory memory;
+    return run_user_command(settings, call, route, memory);
 }
 
 void send_answer(Answer& answer, const std::string& eol,

@@ -1,6 +1,7 @@
 // One command of one user, as the session and the command mode run it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,17 +41,37 @@ struct Answer {
     bool stopped = false;  // a stop signal ended the run
 };
 
-// The door directory of VORLEN.CFG in the working directory; nothing when
-// the file is missing or ends before its door directory line.
-std::optional<std::string> site_door_directory(FileSystem& files);
-
-// The user's door file: the door directory of VORLEN.CFG, CALL and ".BAT".
-// Nothing when VORLEN.CFG or its door directory is missing, or when the
-// user has no door file.
-std::optional<std::string> door_file_of(FileSystem& files, const std::string& call);
-
-// The database that the user's door file has open now, or kNoDoor.
+// The database that the user's door file has open now, or kNoDoor: the
+// GOTO line of CALL.BAT in the door directory of VORLEN.CFG. kNoDoor also
+// when VORLEN.CFG, its door directory or the door file is missing or
+// cannot be read.
 std::string current_database(FileSystem& files, const std::string& call);
+
+// Where the site's ERROR.LOG stands, for the commands of one session to
+// find the records their runs add without looking the name up anew each
+// time: a look-up of a missing file reads the whole site directory, which
+// holds every user's files. The name is looked up by the file layer's rule
+// the first time; from then on its size is taken with one stat, and the
+// name is looked up again only when what it led to is gone. (A file that
+// the sysop makes under another spelling while a session runs is found by
+// the next session.)
+class ErrorLogPlace {
+  public:
+    // ERROR.LOG's size now (0 when it is missing): where the records of
+    // the next run will start.
+    std::uint64_t size(FileSystem& files);
+    // The path on disk it was last found at (the name as given when it is
+    // missing); call size() first.
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// What bbshost keeps from one command of a user to the next.
+struct SessionMemory {
+    ErrorLogPlace error_log;
+};
 
 // Runs one DOOR or door-file command of `call` in the working directory
 // (the site directory) and takes its reply file: opened, then deleted, so
@@ -60,12 +81,25 @@ std::string current_database(FileSystem& files, const std::string& call);
 // the reply is sent, so a user who stops reading never holds it, and the
 // next command of the user may write a new reply file while this one is
 // still being sent. A bbshost killed while sending leaves nothing behind:
-// the reply's blocks go when its last descriptor closes. Under the lock,
-// before the run, the user's leftover temporary files are removed from the
-// site and door directories. Failures, and commands that gave no reply,
-// are turned into a line for the user and one on the sysop's log. A stop
-// signal while the lock is awaited ends the wait: the command is not run,
-// and the answer says it was stopped.
+// the reply's blocks go when its last descriptor closes.
+//
+// The user's leftover temporary files (see leftovers.h) are removed from
+// the site and door directories under the lock: after a run that did not
+// end cleanly (past its time limit, stopped, ended by a signal, or failed
+// in bbshost), at once; and before the run when the lock file holds the
+// mark of a command that never ended (bbshost itself was killed during
+// it, see UserLock). After a clean run no directory is read for them.
+//
+// Each site file is read once: VORLEN.CFG for its door directory when the
+// command first needs it, the door file before the run (the steps to run)
+// and after it (the database open now). Failures, and commands that gave
+// no reply, are turned into a line for the user and one on the sysop's
+// log. A stop signal while the lock is awaited ends the wait: the command
+// is not run, and the answer says it was stopped.
+Answer run_user_command(const HostSettings& settings, const std::string& call,
+                        const Route& route, SessionMemory& memory);
+
+// The same for a command of its own (bbshost command, an FBB call).
 Answer run_user_command(const HostSettings& settings, const std::string& call,
                         const Route& route);
 

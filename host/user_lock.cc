@@ -14,7 +14,17 @@ std::string lock_file_name(const std::string& call) {
     return formats::user_lock_file_name(call);
 }
 
-UserLock::UserLock(FileSystem& files, const std::string& call) {
+namespace {
+
+void log_unmarked(const std::string& name, int error) {
+    log_line("cannot mark " + name +
+             " with the time of this command: " + std::strerror(error));
+}
+
+}  // namespace
+
+UserLock::UserLock(FileSystem& files, const std::string& call)
+    : files_(files), call_(call) {
     std::string name = lock_file_name(call);
     // The lock file is opened close-on-exec, so that no program started
     // under the lock inherits it and keeps it after bbshost lets go. A
@@ -40,11 +50,14 @@ UserLock::UserLock(FileSystem& files, const std::string& call) {
                 continue;
             lock_ = std::move(taken.lock);
             // The lock file's time tells dbfile doctor when the user was
-            // last here; a site whose lock file cannot be touched still
+            // last here, what it holds the next command whether this one
+            // ended cleanly; a site whose lock file cannot be touched still
             // serves the user.
-            if (int error = formats::mark_user_active(files, call))
-                log_line("cannot mark " + name +
-                         " with the time of this command: " + std::strerror(error));
+            unfinished_ = formats::user_run_unfinished(files, call);
+            if (int error = formats::mark_user_running(files, call)) {
+                log_unmarked(name, error);
+                unmarked_ = true;
+            }
             return;
         }
         if (taken.opened && (taken.error == EINTR || taken.error == EWOULDBLOCK) &&
@@ -57,6 +70,12 @@ UserLock::UserLock(FileSystem& files, const std::string& call) {
                             std::strerror(taken.error));
         throw HostError("cannot lock " + name + ": " + std::strerror(taken.error));
     }
+}
+
+void UserLock::finished() {
+    // A lock file that could not be marked at the start is said once.
+    if (int error = formats::mark_user_active(files_, call_); error != 0 && !unmarked_)
+        log_unmarked(lock_file_name(call_), error);
 }
 
 }  // namespace quelvan::host

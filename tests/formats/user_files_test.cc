@@ -1,6 +1,7 @@
 // How a user of the site is told from files that only look like a user's
-// (a lock file's name, a door file's layout), and the mark that bbshost
-// leaves on the user's lock file for every command.
+// (a lock file's name, a door file's layout), and the marks that bbshost
+// leaves on the user's lock file for every command: its time, and while a
+// command runs, what it holds.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,6 +67,39 @@ TEST(UserFiles, AMarkSetsTheLockFilesTimeAndKeepsItEmpty) {
     EXPECT_FALSE(files.files.count("elsewhere"));
     files.others.insert("W1AW.LCK");
     EXPECT_NE(mark_user_active(files, "W1AW"), 0);
+}
+
+// A command's start writes the run mark, its clean end empties the file
+// again; both set the time that dbfile doctor reads. What is left of a
+// command that never ended, and only that, reads as unfinished.
+TEST(UserFiles, TheRunMarkStandsFromACommandsStartToItsCleanEnd) {
+    fakes::MemoryFiles files;
+    EXPECT_FALSE(user_run_unfinished(files, "N0CALL"));  // no lock file yet
+    files.files["N0CALL.LCK"] = "";
+    EXPECT_FALSE(user_run_unfinished(files, "N0CALL"));
+    files.now = 2000;
+    EXPECT_EQ(mark_user_running(files, "N0CALL"), 0);
+    EXPECT_EQ(files.files["N0CALL.LCK"], kUserRunMark);
+    EXPECT_EQ(files.times["N0CALL.LCK"], 2000);
+    EXPECT_TRUE(user_run_unfinished(files, "N0CALL"));
+    files.now = 2003;
+    EXPECT_EQ(mark_user_active(files, "N0CALL"), 0);
+    EXPECT_EQ(files.files["N0CALL.LCK"], "");
+    EXPECT_EQ(files.times["N0CALL.LCK"], 2003);
+    EXPECT_FALSE(user_run_unfinished(files, "N0CALL"));
+    // Any bytes at all: a mark cut short by a full disk counts too.
+    files.files["k1abc.lck"] = "run";
+    EXPECT_TRUE(user_run_unfinished(files, "K1ABC"));
+    // Never through a link, never a FIFO: neither is written, neither is
+    // taken for a mark.
+    files.links["G4ABC.LCK"] = "elsewhere";
+    files.files["elsewhere"] = "running\r\n";
+    EXPECT_FALSE(user_run_unfinished(files, "G4ABC"));
+    EXPECT_NE(mark_user_running(files, "G4ABC"), 0);
+    EXPECT_EQ(files.files["elsewhere"], "running\r\n");
+    files.others.insert("W1AW.LCK");
+    EXPECT_FALSE(user_run_unfinished(files, "W1AW"));
+    EXPECT_NE(mark_user_running(files, "W1AW"), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "formats/lock_files.h"
 #include "host_in_process.h"
 #include "host_site.h"
 #include "live_bbshost.h"
@@ -232,9 +233,13 @@ TEST(Copy, TheWholeDoorFileRunIsUnderTheTimeLimit) {
     EXPECT_LT(took, 6);
 }
 
+// A bbshost killed during a run leaves the run mark in the user's lock
+// file: the next command of the user removes the user's leftovers from the
+// site and door directories before it runs, and only the user's.
 TEST(Leftovers, TheUsersAreRemovedBeforeTheNextCommandOthersStay) {
     HostSite site;
     door_command(site, "N0CALL", "GOTO TECH");
+    site.write("N0CALL.LCK", formats::kUserRunMark);
     const Lines mine_site = {".N0CALL.NXT.quelvan-tmp.aB3xYz",
                              ".N0CALL.MOR.quelvan-tmp.Q1w2E3"};
     const Lines others_site = {
@@ -263,6 +268,56 @@ TEST(Leftovers, TheUsersAreRemovedBeforeTheNextCommandOthersStay) {
                         ".N0CALL.NXT.QUELVAN-TMP.AB3XYZ"),
               events.end())
         << run.err;
+    EXPECT_EQ(site.read("N0CALL.LCK"), "");
+}
+
+// A program that leaves a temporary file of a safe rewrite and half its
+// reply, and then ends as each case says. A run cut short or ended by a
+// signal may have been killed between writing such a file and renaming it:
+// its leftovers go at once, while the lock still guards them. After a run
+// that ended by itself no directory is read for them (a sysop's dbfile
+// doctor removes what a program left in spite of that). Either way the
+// lock file is empty again when the command is over: the mark of a run
+// under way is gone.
+TEST(Leftovers, RemovedAfterARunKilledMidReplyNeverLookedForAfterACleanOne) {
+    const struct {
+        const char* what;
+        host::ChildResult end;
+        bool removed;
+        Lines reply;
+    } cases[] = {
+        {"killed mid-reply", killed(SIGKILL), true, {"half a rep"}},
+        {"past its time limit",
+         timed_out(),
+         true,
+         {"*** That command took too long and was stopped."}},
+        {"ended by itself", exited(0), false, {"half a rep"}},
+        {"ended by itself with a status", exited(3), false, {"half a rep"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostSite site;
+        const std::string leftover = ".N0CALL.NXT.quelvan-tmp.aB3xYz";
+        site.programs.add("halfway", [&](const FakeRun& run) {
+            run.write(leftover, "half written\r\n");
+            run.write("N0CALL.OUT", "half a rep");
+            return c.end;
+        });
+        site.write("doors/N0CALL.BAT", crlf({"@GOTO X", ":X", "HALFWAY", "EXIT"}));
+        RunResult run = session(site, "HELP\rBYE\r", {"--call", "N0CALL"});
+        EXPECT_EQ(
+            run.out,
+            transcript({{welcome("N0CALL")}, {"X>"}, c.reply, {"X>"}, {bye("N0CALL")}}));
+        EXPECT_EQ(site.exists(leftover), !c.removed);
+        auto events = log_events(run.err);
+        EXPECT_EQ(std::count(events.begin(), events.end(),
+                             "N0CALL bbshost: removed the leftover temporary file "
+                             ".N0CALL.NXT.QUELVAN-TMP.AB3XYZ"),
+                  c.removed ? 1 : 0)
+            << run.err;
+        EXPECT_EQ(site.read("N0CALL.LCK"), "");
+        EXPECT_FALSE(site.exists("N0CALL.OUT"));
+    }
 }
 
 TEST(SysopLog, FailedAndSilentCommandsAreLoggedEscaped) {

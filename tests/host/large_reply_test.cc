@@ -210,6 +210,9 @@ TEST_F(LargeRepliesOnDisk, ABbshostKilledWhileSendingLeavesNothingInTheSite) {
     ::kill(killed->pid(), SIGKILL);
     EXPECT_EQ(killed->wait(10), 128 + SIGKILL);
     EXPECT_EQ(site_.list(), before);
+    // The command had ended cleanly before its reply was sent: no mark of
+    // a run under way was left for the next command to act on.
+    EXPECT_EQ(site_.read("N0CALL.LCK"), "");
 
     // The killed user's next command works; the other user's reply goes
     // on to its end.

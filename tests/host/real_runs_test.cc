@@ -2,12 +2,20 @@
 // process group and session, the exit status of a command whose program
 // ran too long or was killed, the stop signals at each wait, a node's
 // application port on a socket, and a bbshost started as root.
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+
+#include <cstddef>
+#include <iterator>
 
 #include <cstring>
 #include <filesystem>
 
 #include "common/exit_status.h"
+#include "formats/lock_files.h"
 #include "host_site.h"
 #include "live_bbshost.h"
 #include "support/unprivileged.h"
@@ -112,6 +120,119 @@ TEST(CommandStatus, TimedOutKilledAndItsOwnStatus) {
     }
 }
 
+// bbshost killed while its program writes the reply: the keeper ends the
+// program, and the lock file keeps the mark of a command that never ended.
+// The user's next command finds the mark and removes what the program
+// left half written before it runs; having ended cleanly, it leaves the
+// lock file empty.
+TEST(Leftovers, ABbshostKilledMidReplyIsCleanedUpAtTheUsersNextCommand) {
+    TempDir site, bin;
+    build(site);
+    PathPrefix path(bin.path());
+    // The first run writes a temporary file of a safe rewrite and half its
+    // reply, and waits; a later one replies at once.
+    write_script(
+        bin, "writer",
+        "if [ -f first.pid ]; then printf 'whole\\r\\n' > N0CALL.OUT; exit 0; fi\n"
+        "printf 'half' > .N0CALL.NXT.quelvan-tmp.aB3xYz\n"
+        "printf 'half a rep' > N0CALL.OUT\n"
+        "echo $$ > first.tmp; mv first.tmp first.pid\n"
+        "exec sleep 120\n");
+    site.write("doors/N0CALL.BAT", crlf({"@GOTO X", ":X", "WRITER", "EXIT"}));
+    const Lines command = {"command", "--site", site.path(), "--call", "N0CALL", "HELP"};
+    LiveBbshost host(command, site.path());
+    pid_t writer = pid_from(site, "first.pid", 10);
+    ASSERT_GT(writer, 0) << "the program never started";
+    ::kill(host.pid(), SIGKILL);
+    ASSERT_TRUE(host.wait(10));
+    EXPECT_TRUE(all_gone({writer}, 5)) << "the program outlived bbshost: " << writer;
+    EXPECT_EQ(site.read("N0CALL.LCK"), formats::kUserRunMark);
+    EXPECT_TRUE(site.exists(".N0CALL.NXT.quelvan-tmp.aB3xYz"));
+
+    RunResult next = bbshost(site, command);
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(next.out, "whole\r\n");
+    EXPECT_FALSE(site.exists(".N0CALL.NXT.quelvan-tmp.aB3xYz"));
+    EXPECT_FALSE(site.exists("N0CALL.OUT"));
+    EXPECT_EQ(site.read("N0CALL.LCK"), "");
+    EXPECT_EQ(log_events(next.err),
+              Lines{"N0CALL bbshost: removed the leftover temporary file "
+                    ".N0CALL.NXT.QUELVAN-TMP.AB3XYZ"});
+}
+
+// bbshost started where pidfd_open(2) fails with ENOSYS, as on a kernel
+// older than 5.3 (a seccomp filter makes it so): the end of a run reaches
+// it through SIGCHLD instead.
+RunResult run_without_pidfd(const std::vector<std::string>& args,
+                            const std::string& cwd) {
+    RunResult result;
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return result;
+    }
+    const std::string program = program_path("bbshost");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        sock_filter refuse[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pidfd_open, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog filter = {static_cast<unsigned short>(std::size(refuse)), refuse};
+        int null = ::open("/dev/null", O_RDONLY);
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0 || null < 0 ||
+            ::dup2(null, 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0 ||
+            ::chdir(cwd.c_str()) != 0)
+            ::_exit(125);
+        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+        for (const auto& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    read_until(out[0], result.out, "\x01never\x01", 60);
+    read_until(err[0], result.err, "\x01never\x01", 10);
+    ::close(out[0]);
+    ::close(err[0]);
+    result.status = wait_for(pid, 10).value_or(-1);
+    return result;
+}
+
+TEST(NoPidfd, TheEndOfARunAndItsTimeLimitAreSeenThroughSigchld) {
+    const struct {
+        const char* what;
+        const char* body;
+        int status;
+        const char* out;
+    } cases[] = {
+        {"a program that replies", "printf 'a reply\\r\\n' > N0CALL.OUT\n", 0,
+         "a reply\r\n"},
+        {"one past its time limit", "printf 'half\\r\\n' > N0CALL.OUT\nexec sleep 120\n",
+         exit_status::timed_out, "*** That command took too long and was stopped.\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir site, bin;
+        build(site);
+        PathPrefix path(bin.path());
+        write_script(bin, "worker", c.body);
+        site.write("doors/N0CALL.BAT", crlf({"@GOTO X", ":X", "WORKER", "EXIT"}));
+        RunResult run = run_without_pidfd({"command", "--site", site.path(), "--call",
+                                           "N0CALL", "--time-limit", "1", "HELP"},
+                                          site.path());
+        ASSERT_NE(run.status, 125) << "no seccomp filter could be set";
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(site.read("N0CALL.LCK"), "");
+    }
+}
+
 // SIGTERM, SIGHUP and SIGINT end a session within a second wherever it
 // waits: for the user's next line, and for the user's lock.
 TEST(StopSignals, EachEndsTheSessionWithinASecondAtEveryWait) {
@@ -136,6 +257,53 @@ TEST(StopSignals, EachEndsTheSessionWithinASecondAtEveryWait) {
     }
 }
 
+// A client of 127.0.0.1 at `port`: a plain socket, with the kernel's
+// delayed acknowledgements (no TCP_QUICKACK, no TCP_NODELAY), as a node or
+// a telnet client has it. -1 when it cannot connect.
+int connect_loopback(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (fd >= 0 &&
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// bbshost with `args` on a connection to 127.0.0.1, as inetd or a systemd
+// socket unit starts it: the accepted socket on its standard input and
+// output, the sysop's log in HOST.LOG of the site. The client's end in
+// `client`; the pid of bbshost, or -1.
+pid_t serve_on_tcp(const TempDir& site, const std::vector<std::string>& args,
+                   int& client) {
+    Listener port;
+    client = port.port > 0 ? connect_loopback(port.port) : -1;
+    int connection = client >= 0 ? port.accept_one(10) : -1;
+    if (connection < 0) {
+        ADD_FAILURE() << "no connection on 127.0.0.1";
+        return -1;
+    }
+    int log = ::open(site.file("HOST.LOG").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    pid_t host = start_program(program_path("bbshost"), args, site.path(), connection,
+                               connection, log, {connection, log, client});
+    ::close(connection);
+    ::close(log);
+    return host;
+}
+
+// The status of bbshost once it has ended by itself; killed when it has
+// not within ten seconds.
+std::optional<int> ended(pid_t host) {
+    std::optional<int> status = wait_for(host, 10);
+    if (!status)
+        ::kill(host, SIGKILL);
+    return status;
+}
+
 // A node's application port (LinBPQ's CMDPORT and APPLICATION lines): the
 // node connects to the port that inetd or systemd serves, sends the user's
 // callsign on the first line and then what the user types, each line
@@ -145,26 +313,10 @@ TEST(ApplicationPort, TheCallsignFromTheFirstLineThenTheUsersLines) {
         SCOPED_TRACE(::testing::PrintToString(std::string(end)));
         TempDir site;
         build(site);
-        Listener port;
-        ASSERT_GT(port.port, 0);
-        // The node.
-        int node = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(port.port));
-        ASSERT_EQ(::connect(node, reinterpret_cast<sockaddr*>(&address), sizeof address),
-                  0);
-        // inetd: the connection on bbshost's standard input and output.
-        int connection = port.accept_one(10);
-        ASSERT_GE(connection, 0);
-        int log =
-            ::open(site.file("HOST.LOG").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        pid_t host = start_program(
-            program_path("bbshost"), {"session", "--site", site.path(), "--raw"},
-            site.path(), connection, connection, log, {connection, log, node});
-        ::close(connection);
-        ::close(log);
+        int node = -1;
+        pid_t host =
+            serve_on_tcp(site, {"session", "--site", site.path(), "--raw"}, node);
+        ASSERT_GT(host, 0);
         std::string said;
         auto send = [&](const std::string& line) {
             std::string text = line + end;
@@ -177,10 +329,7 @@ TEST(ApplicationPort, TheCallsignFromTheFirstLineThenTheUsersLines) {
         EXPECT_TRUE(read_until(node, said, "TECH>\r\n", 10)) << said;
         send("BYE");
         EXPECT_TRUE(read_until(node, said, bye("N0CALL") + "\r\n", 10)) << said;
-        std::optional<int> status = wait_for(host, 10);
-        if (!status)
-            ::kill(host, SIGKILL);
-        EXPECT_EQ(status, std::optional<int>(0));
+        EXPECT_EQ(ended(host), std::optional<int>(0));
         ::close(node);
         EXPECT_EQ(said, transcript({{welcome("N0CALL")},
                                     {"NONE>"},
@@ -193,6 +342,46 @@ TEST(ApplicationPort, TheCallsignFromTheFirstLineThenTheUsersLines) {
             events[0].rfind("N0CALL bbshost: session started from 127.0.0.1 port ", 0),
             0u);
     }
+}
+
+// Fifty commands over a real TCP connection, each typed once the prompt
+// after the reply before it has come, as a user types them: every reply
+// and prompt arrives, the same bytes as the same session gives on pipes.
+// (How fast they come is the benchmark's to measure.)
+TEST(TcpSession, FiftyCommandsEachAfterThePromptAllArrive) {
+    const Lines kinds = {"HELP",        "WHAT ANTENNA", "READ 1", "LIST", "DOOR I",
+                         "WHAT DIPOLE", "ALL",          "TECH ?", "MORE", "INFO"};
+    Lines commands = {"DOOR GOTO TECH"};
+    for (std::size_t i = 1; i < 50; ++i)
+        commands.push_back(kinds[i % kinds.size()]);
+    TempDir site, piped;
+    build(site);
+    build(piped);
+    int client = -1;
+    pid_t host = serve_on_tcp(
+        site, {"session", "--site", site.path(), "--call", "N0CALL"}, client);
+    ASSERT_GT(host, 0);
+    std::string said;
+    ASSERT_TRUE(read_until(client, said, "NONE>\r\n", 10)) << said;
+    std::string script;
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command);
+        const std::string line = command + "\r";
+        script += line;
+        ASSERT_EQ(::write(client, line.data(), line.size()),
+                  static_cast<ssize_t>(line.size()));
+        // The prompt ends what the command sent.
+        std::string reply;
+        ASSERT_TRUE(read_until(client, reply, "\r\nTECH>\r\n", 20)) << reply;
+        said += reply;
+    }
+    ASSERT_EQ(::write(client, "BYE\r", 4), 4);
+    ASSERT_TRUE(read_until(client, said, bye("N0CALL") + "\r\n", 10)) << said;
+    EXPECT_EQ(ended(host), std::optional<int>(0));
+    ::close(client);
+    RunResult on_pipes = session(piped, script + "BYE\r", {"--call", "N0CALL"});
+    EXPECT_EQ(on_pipes.status, 0) << on_pipes.err;
+    EXPECT_EQ(mask_clock(said), mask_clock(on_pipes.out));
 }
 
 // Started as root (FBB runs its PG programs as its own user, often root),
