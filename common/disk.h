@@ -50,6 +50,7 @@ enum class OpenFor {
     Append,           // write at the end, created when missing
     Truncate,         // write from the start, emptied, created when missing
     ReadWriteCreate,  // read and write, created when missing, kept as it is
+    CreateNew,        // write, made new: EEXIST when anything has the name
 };
 
 // An open regular file. Destroying it closes it, quietly.

@@ -196,6 +196,9 @@ int PosixDisk::open(const std::string& path, OpenFor how, std::unique_ptr<DiskFi
         case OpenFor::ReadWriteCreate:
             flags = O_RDWR | O_CREAT;
             break;
+        case OpenFor::CreateNew:
+            flags = O_WRONLY | O_CREAT | O_EXCL;
+            break;
     }
     if (links == Links::NoFollow)
         flags |= O_NOFOLLOW;

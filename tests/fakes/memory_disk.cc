@@ -319,6 +319,10 @@ int MemoryDisk::list(
 int MemoryDisk::open(const std::string& path, OpenFor how,
                      std::unique_ptr<DiskFile>& file, Links follow_links, unsigned mode) {
     std::string key = key_of(path);
+    // O_EXCL: any entry, a link too, takes the name.
+    if (how == OpenFor::CreateNew &&
+        (links.count(key) != 0 || kind_at(key) != FileKind::None))
+        return EEXIST;
     if (links.count(key) != 0 && follow_links == Links::NoFollow)
         return ELOOP;
     int error = 0;
