@@ -457,7 +457,9 @@ Outcome take_message(const Message& message, std::size_t size, Env& env, double 
         Filed filed =
             file_text(env, in.database, in.call, in.subject, message.text, wait);
         if (filed.number >= 0) {
-            env.console.out(in.database + " " + number_digits(filed.number) + "\n");
+            // (Standard output is the answer's when it goes there.)
+            env.console.line("dbfile: filed as " + in.database + " " +
+                             number_digits(filed.number));
             tell({"Your text " + what + " is filed as " + in.database + " " +
                   number_digits(filed.number) + "."});
             return outcome;
