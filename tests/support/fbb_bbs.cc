@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -310,7 +311,10 @@ void Bbs::register_user(const std::string& call, const std::string& password) {
     EXPECT_TRUE(said.wait_for(menu)) << said.seen();
     write_text(in[1], "\n");
     EXPECT_TRUE(said.wait_for("(H for help) >")) << said.seen();
-    EXPECT_NE(said.seen().find(call + "-0  "), std::string::npos) << said.seen();
+    // (The list pads a call to six columns.)
+    std::string listed = call;
+    listed.resize(std::max<std::size_t>(listed.size(), 6), ' ');
+    EXPECT_NE(said.seen().find(listed + "-0  "), std::string::npos) << said.seen();
     ::close(in[1]);
     console.wait(10);
     ::close(out[0]);
