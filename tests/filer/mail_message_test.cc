@@ -3,9 +3,11 @@
 // its subject, or the reason it is refused, and whether its sender is
 // answered; then the answer itself, the decoders and the address reader.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "filer/mail_message.h"
 #include "filer/mail_site.h"
+#include "support/site_dir.h"
 
 namespace quelvan::test {
 namespace {
@@ -172,6 +174,38 @@ TEST(MailMessages, TheAnswerIsAnEmailBackToTheSenderInUtf8) {
               "Content-Transfer-Encoding: 8bit\n"
               "\n"
               "Your text \"Caf\xc3\xa9\" is filed as TECH 001.\n");
+}
+
+// With mail-sendmail set, the answer goes to the program (sendmail -oi
+// -t), also for accept, and standard output stays empty.
+TEST(MailMessages, AnswersGoThroughSendmailWhenTheSysopSetsIt) {
+    TempDir programs;
+    programs.write("sendmail",
+                   "#!/bin/sh\necho \"$@\" >> \"$0.args\"\ncat >> \"$0.out\"\n");
+    ::chmod(programs.file("sendmail").c_str(), 0755);
+    MailSite site(std::string(kMailSettings) +
+                  "mail-sendmail = " + programs.file("sendmail") + "\n");
+    RunResult run = site.mail(
+        email("From: stranger@example.org\nSubject: TECH: Mine\nMessage-ID: <s1@x>\n",
+              "mine\n"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    run = site.dbfile({"accept", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(programs.read("sendmail.args"), "-oi -t\n-oi -t\n");
+    const std::string sent = programs.read("sendmail.out");
+    EXPECT_NE(sent.find("To: stranger@example.org\nSubject: Re: TECH: Mine\nIn-Reply-To: "
+                        "<s1@x>\n"),
+              std::string::npos)
+        << sent;
+    EXPECT_NE(
+        sent.find("\nYour text \"Mine\" waits for the sysop's say before it is filed "
+                  "in TECH.\n"),
+        std::string::npos)
+        << sent;
+    EXPECT_NE(sent.find("\nYour text \"Mine\" is filed as TECH 001.\n"),
+              std::string::npos)
+        << sent;
 }
 
 TEST(MailMessages, TheDecoders) {
