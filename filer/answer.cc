@@ -30,17 +30,6 @@ constexpr const char* kFbbImportFile = "/var/ax25/fbb/mail/mail.in";
 // How long an FBB lock may stand before it is taken as left behind.
 constexpr std::int64_t kStaleFbbLock = 3600;
 
-// A line with its control characters made blanks.
-std::string printable(std::string_view text) {
-    std::string line(text);
-    for (char& c : line) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127)
-            c = ' ';
-    }
-    return line;
-}
-
 std::string base64(std::string_view bytes) {
     static const char* const letters =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -92,17 +81,18 @@ std::optional<std::string> fbb_setting(std::string_view conf, std::string_view k
 }  // namespace
 
 std::string answer_title(const std::string& title) {
-    std::string line = printable(trim(title));
+    std::string line = controls_as_blanks(trim(title));
     if (lower(line.substr(0, 3)) == "re:")
         return line;
     return "Re: " + line;
 }
 
 std::string fbb_answer_bytes(const Answer& answer) {
-    std::string bytes = "SP " + printable(answer.to) + " < " + printable(answer.from) +
-                        "\n" + answer_title(answer.title) + "\n";
+    std::string bytes = "SP " + controls_as_blanks(answer.to) + " < " +
+                        controls_as_blanks(answer.from) + "\n" +
+                        answer_title(answer.title) + "\n";
     for (const auto& line : answer.lines) {
-        std::string text = printable(line);
+        std::string text = controls_as_blanks(line);
         if (upper(trim(text)) == "/EX")
             text = " " + text;
         bytes += text + "\n";
@@ -113,12 +103,12 @@ std::string fbb_answer_bytes(const Answer& answer) {
 std::string mail_answer_bytes(const Answer& answer, const std::string& own_address,
                               const std::string& code_page) {
     CodePage shown(code_page, "?");
-    std::string bytes =
-        "From: " + printable(own_address) + "\n" + "To: " + printable(answer.to) + "\n" +
-        "Subject: " + header_value(shown.to_utf8(answer_title(answer.title))) + "\n";
+    std::string bytes = "From: " + controls_as_blanks(own_address) + "\n" +
+                        "To: " + controls_as_blanks(answer.to) + "\n" + "Subject: " +
+                        header_value(shown.to_utf8(answer_title(answer.title))) + "\n";
     if (!answer.message_id.empty())
-        bytes += "In-Reply-To: " + printable(answer.message_id) + "\n" +
-                 "References: " + printable(answer.message_id) + "\n";
+        bytes += "In-Reply-To: " + controls_as_blanks(answer.message_id) + "\n" +
+                 "References: " + controls_as_blanks(answer.message_id) + "\n";
     bytes +=
         "Auto-Submitted: auto-replied\n"
         "MIME-Version: 1.0\n"
@@ -126,7 +116,7 @@ std::string mail_answer_bytes(const Answer& answer, const std::string& own_addre
         "Content-Transfer-Encoding: 8bit\n"
         "\n";
     for (const auto& line : answer.lines)
-        bytes += shown.to_utf8(printable(line)) + "\n";
+        bytes += shown.to_utf8(controls_as_blanks(line)) + "\n";
     return bytes;
 }
 

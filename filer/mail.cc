@@ -42,13 +42,7 @@ bool holds(const std::vector<std::string>& list, const std::string& item) {
 
 // Control characters as blanks, blanks around taken away.
 std::string printable(std::string_view text) {
-    std::string line(text);
-    for (char& c : line) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127)
-            c = ' ';
-    }
-    return std::string(trim(line));
+    return std::string(trim(controls_as_blanks(text)));
 }
 
 // A call sign as FBB gives it, without the SSID and a BBS after "@".
@@ -540,6 +534,26 @@ std::optional<PendingText> take_waiting(Env& env, int number, double wait,
     return text;
 }
 
+// Runs `act` on the waiting text `number`, taken under the waiting
+// texts' lock in the site's part of the run; the run is refused when there
+// is no such text.
+int on_waiting(Env& env, const FilerHost& host, int number, double wait,
+               const std::function<void(const PendingText&, Outcome&)>& act) {
+    return run_and_deliver(
+        env, host,
+        [&] {
+            Outcome outcome;
+            FileLock lock;
+            std::optional<PendingText> text = take_waiting(env, number, wait, lock);
+            if (!text)
+                outcome.status = exit_status::refused;
+            else
+                act(*text, outcome);
+            return outcome;
+        },
+        wait);
+}
+
 Answer answer_to_waiting(const PendingText& text) {
     Answer answer;
     answer.fbb = text.via == formats::kViaFbb;
@@ -655,16 +669,9 @@ int accept_pending(const Args& args, Env& env, const FilerHost& host) {
         if (!problem.empty())
             return refuse_change(env, {problem});
     }
-    return run_and_deliver(
-        env, host,
-        [&] {
-            Outcome outcome;
-            FileLock lock;
-            std::optional<PendingText> text = take_waiting(env, *number, args.wait, lock);
-            if (!text) {
-                outcome.status = exit_status::refused;
-                return outcome;
-            }
+    return on_waiting(
+        env, host, *number, args.wait, [&](const PendingText& waiting, Outcome& outcome) {
+            const PendingText* text = &waiting;
             std::string database =
                 upper(args.has("--into") ? args.value("--into") : text->database);
             std::string subject = args.has("--subject")
@@ -674,7 +681,7 @@ int accept_pending(const Args& args, Env& env, const FilerHost& host) {
                 outcome.status = refuse_change(
                     env, {cat("text ", *number,
                               " names no database; give it one with --into NAME")});
-                return outcome;
+                return;
             }
             Filed filed =
                 file_text(env, database, text->call, subject, text->text, args.wait);
@@ -690,12 +697,10 @@ int accept_pending(const Args& args, Env& env, const FilerHost& host) {
                                 filed.duplicate_of + " already; it was not filed again."};
             } else {
                 outcome.status = refuse_change(env, {filed.problem});
-                return outcome;
+                return;
             }
             close_waiting(env, *text, answer, outcome);
-            return outcome;
-        },
-        args.wait);
+        });
 }
 
 int reject_pending(const Args& args, Env& env, const FilerHost& host) {
@@ -707,24 +712,15 @@ int reject_pending(const Args& args, Env& env, const FilerHost& host) {
         env.console.line("dbfile: reject needs --reason TEXT, which the sender is told");
         return exit_status::usage;
     }
-    return run_and_deliver(
-        env, host,
-        [&] {
-            Outcome outcome;
-            FileLock lock;
-            std::optional<PendingText> text = take_waiting(env, *number, args.wait, lock);
-            if (!text) {
-                outcome.status = exit_status::refused;
-                return outcome;
-            }
-            Answer answer = answer_to_waiting(*text);
-            answer.lines = {"Your text " + quoted(text->subject) +
-                            " was not filed: " + reason};
-            close_waiting(env, *text, answer, outcome);
-            env.console.line(cat("dbfile: text ", *number, " is dropped"));
-            return outcome;
-        },
-        args.wait);
+    return on_waiting(env, host, *number, args.wait,
+                      [&](const PendingText& waiting, Outcome& outcome) {
+                          const PendingText* text = &waiting;
+                          Answer answer = answer_to_waiting(*text);
+                          answer.lines = {"Your text " + quoted(text->subject) +
+                                          " was not filed: " + reason};
+                          close_waiting(env, *text, answer, outcome);
+                          env.console.line(cat("dbfile: text ", *number, " is dropped"));
+                      });
 }
 
 }  // namespace quelvan::filer

@@ -15,13 +15,7 @@ constexpr const char* kSuffix = ".MSG";
 
 // A header value on one line: control characters become blanks.
 std::string one_line(std::string_view value) {
-    std::string line(value);
-    for (char& c : line) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127)
-            c = ' ';
-    }
-    return std::string(trim(line));
+    return std::string(trim(controls_as_blanks(value)));
 }
 
 bool all_digits(std::string_view text) {
