@@ -212,4 +212,14 @@ std::string join_words(std::string_view text) {
     return join_words(words.data(), words.size());
 }
 
+std::string controls_as_blanks(std::string_view text) {
+    std::string line(text);
+    for (char& c : line) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127)
+            c = ' ';
+    }
+    return line;
+}
+
 }  // namespace quelvan

@@ -55,6 +55,10 @@ std::string plain_decimal(float value);
 // no NUL or other control character.
 bool is_plain_name(std::string_view name);
 
+// `text` with every control character (below 32, and 127) made a blank:
+// a value that must stay on one line of a file or a message.
+std::string controls_as_blanks(std::string_view text);
+
 // A file's text as a reader sees it: everything before its first Ctrl-Z
 // (the DOS end-of-file mark), or all of it when it holds none.
 std::string_view text_before_eof(std::string_view bytes);

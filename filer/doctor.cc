@@ -20,6 +20,7 @@
 #include "filer/site_settings.h"
 #include "formats/help_files.h"
 #include "formats/newest_number.h"
+#include "formats/pending_texts.h"
 #include "formats/quelvan_config.h"
 #include "formats/site_config_edit.h"
 #include "formats/vorlen_config.h"
@@ -239,6 +240,28 @@ void check_partial_creates(Report& report, FileSystem& files, const SiteSettings
     }
 }
 
+// The texts that wait for the sysop's say: counted, the oldest named. They
+// are no fault, but none should wait unseen.
+void tell_waiting(Env& env) {
+    std::vector<int> numbers = pending_numbers(env.files);
+    if (numbers.empty())
+        return;
+    std::optional<PendingText> oldest;
+    for (int number : numbers) {
+        std::optional<PendingText> text = read_pending(env.files, number);
+        if (text && (!oldest || text->time < oldest->time))
+            oldest = text;
+    }
+    std::string line = cat("waiting: ", numbers.size(),
+                           numbers.size() == 1 ? " text waits" : " texts wait",
+                           " for your say (dbfile pending)");
+    if (oldest)
+        line += cat("; the oldest, number ", oldest->number, " from ", oldest->call,
+                    oldest->database.empty() ? "" : " for " + oldest->database, ", came ",
+                    oldest->time);
+    env.console.out(line + "\n");
+}
+
 int summary(Report& report, Env& env) {
     if (report.faults == 0) {
         env.console.out(cat("dbfile doctor: no faults found\n"));
@@ -275,6 +298,7 @@ int doctor_site(const Args& args, Env& env) {
                       fix       ? CleanupMode::Fix
                       : dry_run ? CleanupMode::DryRun
                                 : CleanupMode::Report);
+        tell_waiting(env);
     }
     return summary(report, env);
 }

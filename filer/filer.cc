@@ -6,12 +6,14 @@
 #include "common/exit_status.h"
 #include "common/files.h"
 #include "common/site_location.h"
+#include "common/text.h"
 #include "common/version.h"
 #include "filer/change_lock.h"
 #include "filer/check.h"
 #include "filer/database.h"
 #include "filer/filing.h"
 #include "filer/import.h"
+#include "filer/mail.h"
 #include "filer/newest.h"
 #include "filer/options.h"
 #include "filer/site_commands.h"
@@ -260,8 +262,24 @@ bool enter_site(const Options& options, const std::optional<std::string>& site_v
 
 }  // namespace
 
+std::vector<std::string> arguments_for(const std::string& program_name,
+                                       const std::vector<std::string>& args) {
+    std::string name = lower(program_name.substr(program_name.rfind('/') + 1));
+    if (name.rfind("dbfile", 0) == 0 || args.size() != 1 || args[0].empty() ||
+        args[0][0] == '-')
+        return args;
+    return {"mail", "--fbb", args[0]};
+}
+
 int run_filer(const std::vector<std::string>& args, Env& env,
               const std::optional<std::string>& site_variable) {
+    FilerHost host;
+    host.site_variable = site_variable;
+    return run_filer(args, env, host);
+}
+
+int run_filer(const std::vector<std::string>& args, Env& env, const FilerHost& host) {
+    const std::optional<std::string>& site_variable = host.site_variable;
     Options options = parse_options(args);
     if (!options.error.empty()) {
         env.console.line("dbfile: " + options.error);
@@ -300,6 +318,14 @@ int run_filer(const std::vector<std::string>& args, Env& env,
                 return doctor_site(options.args, env);
             case Action::RemoveDatabase:
                 return remove_database(options.args, env);
+            case Action::Mail:
+                return mail_message(options.args, env, host);
+            case Action::Pending:
+                return list_pending(options.args, env);
+            case Action::Accept:
+                return accept_pending(options.args, env, host);
+            case Action::Reject:
+                return reject_pending(options.args, env, host);
         }
     } catch (const ExecutionError& failure) {
         // What failed, where, and what the sysop does about it.

@@ -69,24 +69,34 @@ ImportPlan plan_import(Disk& disk, const std::string& dir, const ImportRules& ru
     return plan;
 }
 
-void leave_out_filed(FileSystem& files, const Target& target, ImportPlan& plan) {
+FiledTexts::FiledTexts(FileSystem& files, const Target& target) : files_(files) {
     const formats::Database& db = target.db;
-    // The filed texts by their fingerprints, with the number each is filed
-    // under, in name order: the first of equal filed texts is named.
-    struct Filed {
-        std::string path;
-        std::string number;
-        Fingerprint print;
-    };
-    std::vector<Filed> filed;
     for (const auto& name : files.find(db.dir, db.data_pattern())) {
         std::string_view tag = std::string_view(name).substr(db.name.size());
         if (formats::tag_number(tag)) {
             Filed text{db.dir + name, std::string(tag.substr(1)), {}};
             text.print = fingerprint_of(*files.open_input(text.path));
-            filed.push_back(std::move(text));
+            filed_.push_back(std::move(text));
         }
     }
+}
+
+std::string FiledTexts::number_of(
+    const Fingerprint& print,
+    const std::function<std::unique_ptr<InputFile>()>& open) const {
+    for (const auto& text : filed_) {
+        if (text.print != print)
+            continue;
+        std::unique_ptr<InputFile> in = open();
+        if (in && same_text(*in, *files_.open_input(text.path)))
+            return text.number;
+    }
+    return "";
+}
+
+void leave_out_filed(FileSystem& files, const Target& target, ImportPlan& plan) {
+    // The first of equal filed texts is named.
+    const FiledTexts filed(files, target);
     // Two sources are the same text when their files agree block by block.
     auto same_files = [&](const Source& a, const Source& b) {
         RegularFileInput one(files.disk()), other(files.disk());
@@ -104,20 +114,18 @@ void leave_out_filed(FileSystem& files, const Target& target, ImportPlan& plan) 
                                  earlier->name + ", filed in this run");
             continue;
         }
-        const Filed* same = nullptr;
-        for (const auto& text : filed) {
-            if (text.print != source.print)
-                continue;
-            RegularFileInput in(files.disk());
-            if (in.open(source.path) && same_text(in, *files.open_input(text.path)) &&
-                in.problem().empty()) {
-                same = &text;
-                break;
-            }
-        }
-        if (same) {
+        // (A source that cannot be read to its end gives fewer bytes than
+        // the filed text of its fingerprint's size, so it matches nothing.)
+        std::string same =
+            filed.number_of(source.print, [&]() -> std::unique_ptr<InputFile> {
+                auto in = std::make_unique<RegularFileInput>(files.disk());
+                if (!in->open(source.path))
+                    return nullptr;
+                return in;
+            });
+        if (!same.empty()) {
             plan.notes.push_back(plan.folder + source.name +
-                                 ": skipped, the same text is filed as " + same->number);
+                                 ": skipped, the same text is filed as " + same);
             continue;
         }
         kept.push_back(std::move(source));

@@ -2,6 +2,8 @@
 // them is filed.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,29 @@ ImportPlan plan_import(Disk& disk, const std::string& dir, const ImportRules& ru
 // note naming that one, which is filed. Texts are compared whole, by their
 // fingerprints and then block by block. Run it under the lock.
 void leave_out_filed(FileSystem& files, const Target& target, ImportPlan& plan);
+
+// The texts filed in a database, by the fingerprints of their data files,
+// with the number each is filed under, in name order.
+class FiledTexts {
+  public:
+    FiledTexts(FileSystem& files, const Target& target);
+
+    // The number (three digits) of the first filed text that is the same,
+    // line for line, as the text `open` gives (its fingerprint `print`);
+    // "" when none is. `open` gives nothing when the text cannot be read
+    // again, which matches nothing.
+    std::string number_of(const Fingerprint& print,
+                          const std::function<std::unique_ptr<InputFile>()>& open) const;
+
+  private:
+    struct Filed {
+        std::string path;
+        std::string number;
+        Fingerprint print;
+    };
+    FileSystem& files_;
+    std::vector<Filed> filed_;
+};
 
 // The source as a text to file: read again from `disk` as it is copied,
 // and found unfit when it is no longer the text that was checked.

@@ -10,6 +10,7 @@
 #include "filer/entries.h"
 #include "filer/filing.h"
 #include "filer/newest.h"
+#include "filer/shown_text.h"
 #include "filer/site_commands.h"
 #include "filer/site_paths.h"
 #include "filer/site_settings.h"
@@ -22,19 +23,6 @@
 namespace quelvan::filer {
 
 namespace {
-
-// The site's texts as the sysop's terminal shows them: from the code page
-// that the site's QUELVAN.SET names to UTF-8, or as stored when it names
-// none.
-class Shown {
-  public:
-    explicit Shown(FileSystem& files)
-        : code_page_(formats::settings_code_page(files).value_or(""), "?") {}
-    std::string operator()(std::string_view stored) { return code_page_.to_utf8(stored); }
-
-  private:
-    CodePage code_page_;
-};
 
 // The texts of the database: index lines of their own place whose data
 // file is there.

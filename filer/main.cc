@@ -1,4 +1,5 @@
 // dbfile: files texts into the databases of a site, or checks them.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,13 +10,25 @@
 
 namespace {
 
-// dbfile finds its site by QUELVAN_SITE too, when no --site names one.
+std::string program_name;
+
+// dbfile finds its site by QUELVAN_SITE too, when no --site names one,
+// and FBB's configuration by FBBCONF.
 int run(const std::vector<std::string>& args, quelvan::Env& env) {
-    return quelvan::filer::run_filer(args, env, quelvan::site_variable());
+    quelvan::filer::FilerHost host;
+    host.site_variable = quelvan::site_variable();
+    if (const char* fbb = std::getenv("FBBCONF"))
+        host.fbb_config = std::string(fbb);
+    host.split_as_root = true;
+    return quelvan::filer::run_filer(quelvan::filer::arguments_for(program_name, args),
+                                     env, host);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return quelvan::program_main(argc, argv, run, "dbfile: ", quelvan::exit_status::refused);
+    if (argc > 0)
+        program_name = argv[0];
+    return quelvan::program_main(argc, argv, run,
+                                 "dbfile: ", quelvan::exit_status::refused);
 }

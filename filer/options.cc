@@ -105,6 +105,24 @@ const command_line::Tool& dbfile_command_line() {
                 {"doctor"}, Action::Doctor, &kSiteGrammar,
                 on_site({text("--days"), switch_flag("--fix"), switch_flag("--dry-run")}),
                 0, "doctor takes no words"),
+            command({"mail"}, Action::Mail, &kSiteGrammar,
+                    on_site({text("--fbb"), wait_flag()}), 0,
+                    "mail takes no words: the message comes on standard input, or from "
+                    "--fbb FILE"),
+            {{"pending"},
+             static_cast<int>(Action::Pending),
+             &kSiteGrammar,
+             on_site({}),
+             0,
+             1,
+             "",
+             "pending takes one number, or none for every waiting text"},
+            command({"accept"}, Action::Accept, &kSiteGrammar,
+                    on_site({text("--into"), text("--subject"), wait_flag()}), 1,
+                    "accept takes the number of a waiting text"),
+            command({"reject"}, Action::Reject, &kSiteGrammar,
+                    on_site({text("--reason"), wait_flag()}), 1,
+                    "reject takes the number of a waiting text"),
         }};
     return tool;
 }
@@ -152,6 +170,10 @@ const std::string& usage() {
         "       dbfile replace NAME NUMBER FILE [--from CALL] [--subject TEXT]\n"
         "       dbfile check NAME\n"
         "       dbfile doctor [--days N] [--fix | --dry-run]\n"
+        "       dbfile mail [--fbb FILE] < MESSAGE\n"
+        "       dbfile pending [NUMBER]\n"
+        "       dbfile accept NUMBER [--into NAME] [--subject TEXT]\n"
+        "       dbfile reject NUMBER --reason TEXT\n"
         "Every command but init works on the site given by --site DIR, else by\n"
         "QUELVAN_SITE, else the current directory when it holds QUELVAN.CFG,\n"
         "else " +

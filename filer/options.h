@@ -24,7 +24,11 @@ enum class Action {
     Replace,
     List,
     Doctor,
-    RemoveDatabase
+    RemoveDatabase,
+    Mail,
+    Pending,
+    Accept,
+    Reject
 };
 
 // The arguments of one command: its words, the value of each flag, and

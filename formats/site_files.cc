@@ -9,6 +9,7 @@
 #include "formats/listing_state.h"
 #include "formats/lock_files.h"
 #include "formats/newest_number.h"
+#include "formats/pending_texts.h"
 #include "formats/quelvan_config.h"
 #include "formats/read_state.h"
 #include "formats/shared_settings.h"
@@ -82,6 +83,11 @@ std::vector<SiteFile> make_table() {
                        "the database's lock while dbfile changes it")),
         as_lock(shared(config_lock_file_name(), SiteFolder::Site, kByFiler,
                        "the lock of a change to the configuration files")),
+        shared("nnnnn" + pending_file_name(1).substr(5), SiteFolder::Pending, kByFiler,
+               "a text sent by mail that waits for the sysop's say"),
+        as_lock(
+            shared(kPendingLockFile, SiteFolder::Pending, kByFiler,
+                   "the lock of the waiting texts while dbfile numbers or takes one")),
         shared(temporary_template(kFileWord), SiteFolder::Beside,
                kByServer | kByDoorManager | kByHost | kByFiler,
                "the new content of FILE while it is rewritten; renamed over it"),

@@ -25,6 +25,7 @@ enum class SiteFolder {
     Door,      // the door directory (line 3, and VORLEN.CFG line 2)
     Database,  // the database's directory (its key line in QUELVAN.CFG)
     Beside,    // the folder of the file it belongs to
+    Pending,   // the folder pending/ of the site directory (pending_texts.h)
 };
 
 // Who writes a file, as bits.

@@ -529,6 +529,22 @@ TEST_P(DosFilesTest, TheDiskBelowTakesPathsExactly) {
     EXPECT_EQ(seen, 0);
 }
 
+// dbfile takes FBB's lock on its import file by making the lock file: a
+// new file is made once, and any entry with the name refuses the next.
+TEST_P(DosFilesTest, ACreateNewMakesAFileOnlyWhereNothingIs) {
+    std::unique_ptr<DiskFile> file;
+    ASSERT_EQ(disk().open("MAIL.LCK", OpenFor::CreateNew, file), 0);
+    EXPECT_EQ(file->write("x"), 0);
+    EXPECT_EQ(file->close(), 0);
+    EXPECT_EQ(raw("MAIL.LCK"), std::optional<std::string>("x"));
+    EXPECT_EQ(disk().open("MAIL.LCK", OpenFor::CreateNew, file), EEXIST);
+    EXPECT_EQ(raw("MAIL.LCK"), std::optional<std::string>("x"));
+    ASSERT_EQ(disk().mkdir("FOLDER"), 0);
+    EXPECT_EQ(disk().open("FOLDER", OpenFor::CreateNew, file), EEXIST);
+    ASSERT_EQ(disk().unlink("MAIL.LCK"), 0);
+    EXPECT_EQ(disk().open("MAIL.LCK", OpenFor::CreateNew, file), 0);
+}
+
 // bbshost opens a reply and removes it before it sends it: the open file
 // keeps the bytes, and one open on a name renamed or replaced follows the
 // file, not the name.

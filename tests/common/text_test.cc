@@ -112,5 +112,13 @@ TEST(Text, UpperCaseChangesOnlyAsciiLetters) {
     EXPECT_EQ(upper("antenna notes 40m"), "ANTENNA NOTES 40M");
 }
 
+TEST(Text, ControlsAsBlanks) {
+    EXPECT_EQ(controls_as_blanks("a\tb\r\nc\x7f"
+                                 "d\x01"),
+              "a b  c d ");
+    EXPECT_EQ(controls_as_blanks("caf\x82 ok"), "caf\x82 ok");
+    EXPECT_EQ(controls_as_blanks(""), "");
+}
+
 }  // namespace
 }  // namespace quelvan

@@ -135,6 +135,63 @@ TEST(Lock, AnImportAndAddsAtOnceLoseNothing) {
     EXPECT_EQ(site.dbfile({"check", "TECH"}).out, "TECH: no faults found, 20 entries\n");
 }
 
+// Messages filed by dbfile mail go the way add goes: twenty at once, with
+// an import and adds beside them, lose nothing, and the texts of strangers
+// each get a waiting file of their own.
+TEST(Lock, TwentyMessagesAtOnceWithAnImportAndAddsLoseNothing) {
+    FilerSite site;
+    site.dir.write("QUELVAN.SET",
+                   "mail-trusted TECH = N0ABC\n"
+                   "mail-call n0abc@example.org = N0ABC\n"
+                   "mail-call stranger@example.org = N0XYZ\n");
+    TempDir work;
+    for (int i = 0; i < 5; ++i)
+        site.dir.write("in/t" + std::to_string(i),
+                       "Imported " + std::to_string(i) + "\n");
+    std::vector<std::string> commands = {"'" + program_path("dbfile") +
+                                         "' import TECH in --from N0IMP"};
+    work.write("in.0", "");
+    for (int i = 0; i < 20; ++i) {
+        std::string subject = "Mailed " + std::to_string(i);
+        bool stranger = i % 4 == 3;
+        work.write("in." + std::to_string(commands.size()),
+                   std::string("From: ") +
+                       (stranger ? "stranger@example.org" : "n0abc@example.org") +
+                       "\nSubject: TECH: " + subject + "\n\n" + subject + "\n");
+        commands.push_back("'" + program_path("dbfile") + "' mail");
+    }
+    for (int i = 0; i < 5; ++i) {
+        std::string subject = "Added " + std::to_string(i);
+        work.write("in." + std::to_string(commands.size()), subject + "\n");
+        commands.push_back(add_command(subject));
+    }
+    Parallel runs = run_at_once(site, work, commands);
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        EXPECT_EQ(runs.status[i], 0) << commands[i] << ": " << runs.err[i];
+    // 5 imported, 15 mailed by a trusted sender, 5 added.
+    std::set<std::string> subjects = expect_lines_describe_their_texts(site);
+    EXPECT_EQ(subjects.size(), 25u);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(subjects.count("Mailed " + std::to_string(i)), i % 4 == 3 ? 0u : 1u)
+            << i;
+    EXPECT_EQ(site.dir.read("LASTTECH"), crlf({"24"}));
+    EXPECT_EQ(site.dbfile({"check", "TECH"}).out, "TECH: no faults found, 25 entries\n");
+    // The strangers' five texts wait, each in a file of its own.
+    std::set<std::string> waiting;
+    for (const auto& name : site.dir.list("pending")) {
+        if (name == "PENDING.LCK")
+            continue;
+        std::string bytes = site.dir.read("pending/" + name);
+        waiting.insert(bytes.substr(bytes.rfind("\n\n") + 2));
+    }
+    EXPECT_EQ(site.dir.list("pending"),
+              (std::vector<std::string>{"00001.MSG", "00002.MSG", "00003.MSG",
+                                        "00004.MSG", "00005.MSG", "PENDING.LCK"}));
+    // (Each as it came: the e-mail's own line ends.)
+    EXPECT_EQ(waiting, (std::set<std::string>{"Mailed 3\n", "Mailed 7\n", "Mailed 11\n",
+                                              "Mailed 15\n", "Mailed 19\n"}));
+}
+
 // The test holds the lock as another run would; add and remove give up
 // after their wait with a sentence that says why, and change nothing.
 TEST(Lock, ARunThatCannotGetTheLockInTimeChangesNothing) {

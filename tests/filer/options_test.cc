@@ -175,22 +175,27 @@ TEST(Options, MistakesOfTheSiteCommands) {
 }
 
 TEST(Options, TheUsageText) {
-    EXPECT_EQ(std::string(usage()),
-              "usage: dbfile init DIR --name SITE\n"
-              "       dbfile create NAME --description TEXT [--dir DIR] [--capacity N]\n"
-              "       dbfile remove-database NAME [--keep-texts]\n"
-              "       dbfile add NAME --from CALL --subject TEXT < FILE\n"
-              "       dbfile import NAME FOLDER --from CALL [--subject TEXT]\n"
-              "                     [--keep-going] [--cut-subjects]\n"
-              "       dbfile list [NAME]\n"
-              "       dbfile remove NAME NUMBER\n"
-              "       dbfile replace NAME NUMBER FILE [--from CALL] [--subject TEXT]\n"
-              "       dbfile check NAME\n"
-              "       dbfile doctor [--days N] [--fix | --dry-run]\n"
-              "Every command but init works on the site given by --site DIR, else by\n"
-              "QUELVAN_SITE, else the current directory when it holds QUELVAN.CFG,\n"
-              "else /var/lib/quelvan (init makes a site). Commands that change a database\n"
-              "wait up to --wait SECONDS (10) for another run to finish.\n");
+    EXPECT_EQ(
+        std::string(usage()),
+        "usage: dbfile init DIR --name SITE\n"
+        "       dbfile create NAME --description TEXT [--dir DIR] [--capacity N]\n"
+        "       dbfile remove-database NAME [--keep-texts]\n"
+        "       dbfile add NAME --from CALL --subject TEXT < FILE\n"
+        "       dbfile import NAME FOLDER --from CALL [--subject TEXT]\n"
+        "                     [--keep-going] [--cut-subjects]\n"
+        "       dbfile list [NAME]\n"
+        "       dbfile remove NAME NUMBER\n"
+        "       dbfile replace NAME NUMBER FILE [--from CALL] [--subject TEXT]\n"
+        "       dbfile check NAME\n"
+        "       dbfile doctor [--days N] [--fix | --dry-run]\n"
+        "       dbfile mail [--fbb FILE] < MESSAGE\n"
+        "       dbfile pending [NUMBER]\n"
+        "       dbfile accept NUMBER [--into NAME] [--subject TEXT]\n"
+        "       dbfile reject NUMBER --reason TEXT\n"
+        "Every command but init works on the site given by --site DIR, else by\n"
+        "QUELVAN_SITE, else the current directory when it holds QUELVAN.CFG,\n"
+        "else /var/lib/quelvan (init makes a site). Commands that change a database\n"
+        "wait up to --wait SECONDS (10) for another run to finish.\n");
 }
 
 TEST(TextRules, CallSigns) {

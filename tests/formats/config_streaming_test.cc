@@ -36,7 +36,6 @@ Lines other_sections(std::size_t count) {
     return lines;
 }
 
-
 const Lines kSettings = {"Bench BBS", "text/", "doors/", "20", "Enjoy"};
 
 QuelvanConfig loaded(FileSystem& files, std::string_view database,

@@ -48,6 +48,8 @@ const Row kRows[] = {
     {"CALL.LCK", SiteFolder::Site, true, true, kByHost},
     {"NAME.LCK", SiteFolder::Database, false, true, kByFiler},
     {"QUELVAN.CFG.LCK", SiteFolder::Site, false, true, kByFiler},
+    {"nnnnn.MSG", SiteFolder::Pending, false, false, kByFiler},
+    {"PENDING.LCK", SiteFolder::Pending, false, true, kByFiler},
     {".FILE.quelvan-tmp.XXXXXX", SiteFolder::Beside, false, false, kEveryProgram},
 };
 
@@ -75,10 +77,9 @@ TEST(SiteFiles, DoctorLooksAtTheUsersSessionFilesButNotTheirLocks) {
         SiteFolder folder;
         Strings suffixes;
     } cases[] = {
-        {SiteFolder::Door, {".BAT"}},
-        {SiteFolder::Site, {".NXT", ".MOR", ".OUT"}},
-        {SiteFolder::Text, {}},
-        {SiteFolder::Database, {}},
+        {SiteFolder::Door, {".BAT"}}, {SiteFolder::Site, {".NXT", ".MOR", ".OUT"}},
+        {SiteFolder::Text, {}},       {SiteFolder::Database, {}},
+        {SiteFolder::Pending, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.folder));

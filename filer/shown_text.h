@@ -1,0 +1,24 @@
+// The site's texts as the sysop's terminal shows them: from the code page
+// that the site's QUELVAN.SET names to UTF-8, or as stored when it names
+// none (dbfile list, dbfile pending).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/code_page.h"
+#include "formats/shared_settings.h"
+
+namespace quelvan::filer {
+
+class Shown {
+  public:
+    explicit Shown(FileSystem& files)
+        : code_page_(formats::settings_code_page(files).value_or(""), "?") {}
+    std::string operator()(std::string_view stored) { return code_page_.to_utf8(stored); }
+
+  private:
+    CodePage code_page_;
+};
+
+}  // namespace quelvan::filer
