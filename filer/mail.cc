@@ -620,7 +620,8 @@ int mail_message(const Args& args, Env& env, const FilerHost& host) {
 }
 
 int list_pending(const Args& args, Env& env) {
-    Shown shown(env.files);
+    // A waiting text is in the code page dbfile mail converted it to.
+    Shown shown(env.files, kDefaultMailCodePage);
     if (!args.words.empty()) {
         std::optional<int> number = waiting_number(args.words[0], env);
         if (!number)

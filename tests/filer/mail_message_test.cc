@@ -176,6 +176,28 @@ TEST(MailMessages, TheAnswerIsAnEmailBackToTheSenderInUtf8) {
               "Your text \"Caf\xc3\xa9\" is filed as TECH 001.\n");
 }
 
+// The sysop reads a waiting text in UTF-8: from the site's code page, and
+// from CP437, what dbfile mail converted it to, when QUELVAN.SET names none.
+TEST(MailMessages, AWaitingTextIsShownToTheSysopInUtf8) {
+    const std::string latin1 = email(
+        "From: stranger@example.org\nSubject: TECH: Tilt\n"
+        "Content-Type: text/plain; charset=ISO-8859-1\n",
+        "5 \xb0 tilt\n");
+    const std::string settings = kMailSettings;
+    const std::string without_charset = settings.substr(settings.find('\n') + 1);
+    for (const std::string& set : {settings, without_charset}) {
+        MailSite site(set);
+        ASSERT_EQ(site.mail(latin1).status, 0);
+        EXPECT_EQ(site.read("pending/00001.MSG")
+                      .substr(site.read("pending/00001.MSG").find("\n\n")),
+                  "\n\n5 \xf8 tilt\n")
+            << set;
+        EXPECT_NE(site.dbfile({"pending", "1"}).out.find("\n\n5 \xc2\xb0 tilt\n"),
+                  std::string::npos)
+            << set;
+    }
+}
+
 // With mail-sendmail set, the answer goes to the program (sendmail -oi
 // -t), also for accept, and standard output stays empty.
 TEST(MailMessages, AnswersGoThroughSendmailWhenTheSysopSetsIt) {

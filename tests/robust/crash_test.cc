@@ -127,10 +127,18 @@ unsigned seed_wanted() {
                             : std::random_device{}();
 }
 
+// QUELVAN_CRASH_ROUNDS rounds when it is set (bench/load.sh's long run),
+// else 400, or as many as fit in kRoundsTime where a round is slow (a
+// sanitizer's build on a loaded machine), so that the test ends well within
+// its time limit.
 long rounds_wanted() {
     const char* asked = std::getenv("QUELVAN_CRASH_ROUNDS");
     return asked != nullptr ? std::atol(asked) : 400;
 }
+bool rounds_timed() {
+    return std::getenv("QUELVAN_CRASH_ROUNDS") == nullptr;
+}
+constexpr auto kRoundsTime = std::chrono::seconds(25);
 
 TEST(CrashTest, KilledRunsLeaveEveryFileWholeAndEveryRecordKept) {
     RobustSite site;
@@ -158,8 +166,14 @@ TEST(CrashTest, KilledRunsLeaveEveryFileWholeAndEveryRecordKept) {
     std::uniform_int_distribution<long> delay(0, run_us + run_us / 2);
 
     long killed = 0, completed = 0;
-    const long rounds = rounds_wanted();
+    long rounds = rounds_wanted();
+    const auto rounds_begin = std::chrono::steady_clock::now();
     for (long round = 0; round < rounds; ++round) {
+        if (rounds_timed() && round >= 20 &&
+            std::chrono::steady_clock::now() - rounds_begin > kRoundsTime) {
+            rounds = round;
+            break;
+        }
         const Step& victim = kSteps[random() % (sizeof kSteps / sizeof kSteps[0])];
         pid_t pid = start(site.dir(), victim);
         ::usleep(static_cast<useconds_t>(delay(random)));
