@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -13,9 +15,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 
 #include "common/exit_status.h"
 #include "host/host_error.h"
+
+extern char** environ;
 
 namespace quelvan::host {
 
@@ -34,6 +39,11 @@ constexpr int parent_gone = SIGUSR1;
 // The signal that tells a keeper to end the run now: its program and
 // everything below it.
 constexpr int end_now = SIGUSR2;
+// The signal that tells a keeper to send SIGTERM to the run's process
+// group (a run past its time limit, or a stop signal to bbshost).
+int terminate_run() {
+    return SIGRTMIN;
+}
 
 volatile std::sig_atomic_t stop_requested = 0;
 
@@ -50,24 +60,6 @@ extern "C" void note_stop(int signal_number) {
         int saved = errno;
         (void)!::write(stop_pipe[1], "!", 1);
         errno = saved;
-    }
-}
-
-// The self-pipe of the end of a run, for a kernel without pidfd_open: the
-// handler of SIGCHLD writes a byte into it while bbshost waits for a
-// keeper.
-int child_pipe[2] = {-1, -1};
-
-extern "C" void note_child(int) {
-    int saved = errno;
-    (void)!::write(child_pipe[1], "c", 1);
-    errno = saved;
-}
-
-// Reads what the pipe holds, without waiting.
-void drain(int fd) {
-    char bytes[64];
-    while (::read(fd, bytes, sizeof bytes) > 0) {
     }
 }
 
@@ -131,166 +123,333 @@ void end_descendants() {
     }
 }
 
-extern "C" void kill_own_group(int) {
-    end_descendants();
-    ::kill(0, SIGKILL);
-}
-
-extern "C" void end_run_now(int) {
-    end_descendants();
-    ::_exit(128 + SIGKILL);
-}
-
-// How bbshost learns that a keeper has ended without looking again and
-// again: a pidfd of the keeper, readable once it has ended, or, where the
-// kernel has none, SIGCHLD through the self-pipe.
-class EndWatch {
-  public:
-    explicit EndWatch(pid_t pid) {
-#ifdef SYS_pidfd_open
-        pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-#else
-        (void)pid;
-#endif
-        if (pidfd_ >= 0) {
-            ::fcntl(pidfd_, F_SETFD, FD_CLOEXEC);
-            return;
-        }
-        if (child_pipe[0] < 0 && ::pipe2(child_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
-            return;  // no way to be woken: the waits end at every kStopCheck
-        struct sigaction ended = {};
-        ended.sa_handler = note_child;
-        ended.sa_flags = SA_RESTART | SA_NOCLDSTOP;
-        sigemptyset(&ended.sa_mask);
-        ::sigaction(SIGCHLD, &ended, &saved_);
-        handler_ = true;
-    }
-    ~EndWatch() {
-        if (pidfd_ >= 0)
-            ::close(pidfd_);
-        if (handler_)
-            ::sigaction(SIGCHLD, &saved_, nullptr);
-    }
-    EndWatch(const EndWatch&) = delete;
-    EndWatch& operator=(const EndWatch&) = delete;
-
-    // The descriptor that becomes readable when the keeper may have ended.
-    int fd() const {
-        return pidfd_ >= 0 ? pidfd_ : handler_ ? child_pipe[0] : -1;
-    }
-    // After a wake-up: the self-pipe is emptied for the next one.
-    void woken() const {
-        if (pidfd_ < 0 && handler_)
-            drain(child_pipe[0]);
-    }
-
-  private:
-    int pidfd_ = -1;
-    bool handler_ = false;
-    struct sigaction saved_ {};
+// The keeper: a small process that bbshost forks at its first run and
+// keeps for as long as it lives, so that a run costs one fork and exec of
+// the program, as a shell's would, and not a fork of bbshost as well. It
+// is the child subreaper of every run, starts each program in a process
+// group of its own, hands back its status once everything the program
+// started is gone, and kills all below it should bbshost die.
+//
+// bbshost and the keeper talk over a socket pair of packets. A request is
+// the program's path and arguments, each ending in NUL, with the program's
+// standard output, its standard error and the working directory passed as
+// descriptors; the keeper answers with one Report packet when the run is
+// over: the program's status, or that it could not be started. bbshost
+// never needs the program's pid: the keeper sends the run's group SIGTERM
+// when bbshost asks (terminate_run) and ends it all on end_now.
+struct Report {
+    enum Kind : int { cannot_start, ended } kind;
+    int value;  // the errno of the failed start, or the status
 };
 
-// Waits for `pid` to end, until `deadline` or a stop signal; true when it
-// ended. The ended process is left unreaped, so that its process group
-// cannot be taken by a new process before bbshost has killed what is left
-// in it. Nothing is looked at between wake-ups: the end of the keeper, a
-// stop signal (through the stop pipe) and the deadline each end the poll.
-bool wait_until(pid_t pid, const EndWatch& end, Clock::time_point deadline,
-                bool heed_stop) {
+// The program of the run under way in the keeper, for its signal handlers.
+volatile std::sig_atomic_t running_program = 0;
+
+// The largest request: a program's path and its few arguments.
+constexpr std::size_t kRequestMax = 60000;
+
+// The keeper's end of the socket, once it has been moved there.
+constexpr int kKeeperSocket = 3;
+
+struct KeeperHandle {
+    pid_t pid = -1;
+    int socket = -1;
+    pid_t owner = 0;  // the process that forked it; a fork of that has none
+};
+KeeperHandle keeper;
+
+// Closes every descriptor from `first` up.
+void close_from(int first) {
+#ifdef SYS_close_range
+    if (::syscall(SYS_close_range, first, ~0U, 0) == 0)
+        return;
+#endif
+    long most = ::sysconf(_SC_OPEN_MAX);
+    for (int fd = first; fd < (most > 0 ? most : 1024); ++fd)
+        ::close(fd);
+}
+
+bool send_report(Report::Kind kind, int value) {
+    Report report{kind, value};
+    ssize_t sent;
+    do {
+        sent = ::send(kKeeperSocket, &report, sizeof report, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent == static_cast<ssize_t>(sizeof report);
+}
+
+// The request's bytes and descriptors (output, error, working directory);
+// false when bbshost has gone.
+bool receive_request(char* bytes, std::size_t size, std::size_t& length, int fds[3]) {
+    for (;;) {
+        iovec part = {bytes, size - 1};
+        alignas(cmsghdr) char control[CMSG_SPACE(3 * sizeof(int))];
+        msghdr message = {};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        ssize_t got = ::recvmsg(kKeeperSocket, &message, MSG_CMSG_CLOEXEC);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        if (header == nullptr || header->cmsg_type != SCM_RIGHTS ||
+            header->cmsg_len != CMSG_LEN(3 * sizeof(int))) {
+            return false;  // not bbshost's: the keeper ends
+        }
+        std::memcpy(fds, CMSG_DATA(header), 3 * sizeof(int));
+        length = static_cast<std::size_t>(got);
+        bytes[length] = '\0';
+        return true;
+    }
+}
+
+// One run, in the keeper: starts the program, waits for it, ends its
+// process group and everything else below the keeper, and reports.
+void keep_one_run(char* bytes, std::size_t length, const int fds[3]) {
+    char* argv[1024];
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < length && count + 1 < std::size(argv);) {
+        argv[count++] = bytes + at;
+        while (at < length && bytes[at] != '\0')
+            ++at;
+        ++at;
+    }
+    argv[count] = nullptr;
+    // posix_spawn: a vfork and an exec, without copying the keeper's
+    // page tables as a fork would; the program's process group, its
+    // signals back at their defaults and its descriptors are set between
+    // the two, and a failed exec is its return value.
+    pid_t program = -1;
+    int error = EINVAL;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    if (count > 0 && posix_spawn_file_actions_init(&actions) == 0) {
+        if (posix_spawnattr_init(&attributes) == 0) {
+            sigset_t defaults, none;
+            sigemptyset(&defaults);
+            for (int signal_number : {parent_gone, end_now, terminate_run(), SIGPIPE,
+                                      SIGTERM, SIGHUP, SIGINT})
+                sigaddset(&defaults, signal_number);
+            sigemptyset(&none);
+            error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP |
+                                                              POSIX_SPAWN_SETSIGDEF |
+                                                              POSIX_SPAWN_SETSIGMASK);
+            if (error == 0)
+                error = posix_spawnattr_setpgroup(&attributes, 0);
+            if (error == 0)
+                error = posix_spawnattr_setsigdefault(&attributes, &defaults);
+            if (error == 0)
+                error = posix_spawnattr_setsigmask(&attributes, &none);
+            if (error == 0)
+                error = posix_spawn_file_actions_addfchdir_np(&actions, fds[2]);
+            if (error == 0)
+                error = posix_spawn_file_actions_adddup2(&actions, fds[0], 1);
+            if (error == 0)
+                error = posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+            if (error == 0)
+                error =
+                    posix_spawn(&program, argv[0], &actions, &attributes, argv, environ);
+            if (error != 0)
+                program = -1;
+            posix_spawnattr_destroy(&attributes);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    for (int i = 0; i < 3; ++i)
+        ::close(fds[i]);
+    if (program < 0) {
+        send_report(Report::cannot_start, error);
+        return;
+    }
+    ::setpgid(program, program);  // also here, so the group exists before any kill
+    running_program = program;
+    // The program's end, seen without reaping it: until it is reaped its
+    // process group cannot be taken by another process, so the kill of
+    // what is left in the group hits only this run's.
+    int status = exit_status::host_failure;
     for (;;) {
         siginfo_t info = {};
-        int done =
-            ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
-        if (done == 0 && info.si_pid == pid)
-            return true;
-        if (done < 0 && errno != EINTR)
-            return true;
-        if (Clock::now() >= deadline || (heed_stop && stop_requested != 0))
-            return false;
-        pollfd watch[2] = {{end.fd(), POLLIN, 0},
-                           {heed_stop ? stop_signal_fd() : -1, POLLIN, 0}};
-        if (::poll(watch, 2, poll_timeout(deadline)) > 0)
-            end.woken();
+        if (::waitid(P_PID, static_cast<id_t>(program), &info, WEXITED | WNOWAIT) == 0) {
+            if (info.si_code == CLD_EXITED)
+                status = info.si_status;
+            else if (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED)
+                status = 128 + info.si_status;
+            break;
+        }
+        if (errno != EINTR) {
+            status = 128 + SIGKILL;  // reaped by the end-now handler
+            break;
+        }
     }
-}
-
-int decode(int status) {
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
-    return exit_status::host_failure;
-}
-
-void report_and_exit(int report_fd) {
-    int saved = errno;
-    (void)!::write(report_fd, &saved, sizeof saved);
-    ::_exit(exit_status::cannot_start);
-}
-
-// The keeper, between fork and exit: only async-signal-safe calls. It
-// leads the run's process group, starts the program in it, hands back its
-// status, and kills the group should bbshost (`parent`) die first.
-[[noreturn]] void keep(const char* path, char* const* argv, int null_fd,
-                       const ChildOutput& output, int report_fd, pid_t parent) {
-    ::setpgid(0, 0);
-    // bbshost's way of learning that a run ended is not the keeper's.
-    ::signal(SIGCHLD, SIG_DFL);
-    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-    struct sigaction gone = {};
-    gone.sa_handler = kill_own_group;
-    sigfillset(&gone.sa_mask);
-    ::sigaction(parent_gone, &gone, nullptr);
-    struct sigaction now = {};
-    now.sa_handler = end_run_now;
-    sigfillset(&now.sa_mask);
-    ::sigaction(end_now, &now, nullptr);
-    ::prctl(PR_SET_PDEATHSIG, parent_gone);
-    if (::getppid() != parent)  // bbshost died before the line above
-        ::kill(0, SIGKILL);
-    // The session ignores SIGPIPE and notes stop signals; the program gets
-    // the usual defaults back.
-    ::signal(SIGPIPE, SIG_DFL);
-    ::signal(SIGTERM, SIG_DFL);
-    ::signal(SIGHUP, SIG_DFL);
-    ::signal(SIGINT, SIG_DFL);
-    int out = ::dup(output.out_fd);
-    int err = ::dup(output.err_fd);
-    if (out < 0 || err < 0 || ::dup2(null_fd, 0) < 0 || ::dup2(out, 1) < 0 ||
-        ::dup2(err, 2) < 0) {
-        report_and_exit(report_fd);
-    }
-    if (out > 2)
-        ::close(out);
-    if (err > 2)
-        ::close(err);
-    pid_t program = ::fork();
-    if (program < 0)
-        report_and_exit(report_fd);
-    if (program == 0) {
-        ::signal(parent_gone, SIG_DFL);
-        ::signal(end_now, SIG_DFL);
-        ::execv(path, argv);
-        report_and_exit(report_fd);
-    }
-    ::close(report_fd);
-    // The keeper itself outlasts SIGTERM to the group, so that it is still
-    // there to kill the group should bbshost die during the grace time.
-    ::signal(SIGTERM, SIG_IGN);
-    int status = 0;
-    while (::waitpid(program, &status, 0) < 0) {
-        if (errno != EINTR)
-            ::_exit(exit_status::host_failure);
+    running_program = 0;
+    ::kill(-program, SIGKILL);
+    while (::waitpid(program, nullptr, 0) < 0 && errno == EINTR) {
     }
     // The program is gone; so must be everything it started.
     end_descendants();
-    if (WIFEXITED(status))
-        ::_exit(WEXITSTATUS(status));
-    ::_exit(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : exit_status::host_failure);
+    send_report(Report::ended, status);
 }
 
-void reap(pid_t pid, int& status) {
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+extern "C" void keeper_parent_gone(int) {
+    end_descendants();
+    ::_exit(0);
+}
+
+extern "C" void keeper_end_now(int) {
+    end_descendants();
+}
+
+extern "C" void keeper_terminate_run(int) {
+    pid_t program = running_program;
+    if (program > 0)
+        ::kill(-program, SIGTERM);
+}
+
+// The keeper's life, between fork and exit: only async-signal-safe calls.
+[[noreturn]] void keep(int socket, pid_t parent) {
+    // bbshost's way of learning of stop signals is not the keeper's: it
+    // outlasts SIGTERM, SIGHUP and SIGINT (a terminal's Ctrl-C), so that it
+    // is still there to end a run should bbshost die during the grace time.
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGPIPE})
+        ::signal(signal_number, SIG_IGN);
+    ::signal(SIGCHLD, SIG_DFL);
+    ::signal(SIGALRM, SIG_DFL);
+    itimerval off = {};
+    ::setitimer(ITIMER_REAL, &off, nullptr);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    struct sigaction gone = {};
+    gone.sa_handler = keeper_parent_gone;
+    sigfillset(&gone.sa_mask);
+    ::sigaction(parent_gone, &gone, nullptr);
+    struct sigaction now = {};
+    now.sa_handler = keeper_end_now;
+    sigfillset(&now.sa_mask);
+    ::sigaction(end_now, &now, nullptr);
+    struct sigaction terminate = {};
+    terminate.sa_handler = keeper_terminate_run;
+    sigfillset(&terminate.sa_mask);
+    ::sigaction(terminate_run(), &terminate, nullptr);
+    ::prctl(PR_SET_PDEATHSIG, parent_gone);
+    if (::getppid() != parent)  // bbshost died before the line above
+        ::_exit(0);
+    // Nothing of bbshost's stays open here (the user's connection would
+    // outlive the session): standard input, output and error become
+    // /dev/null, the socket to bbshost descriptor 3.
+    if (socket != kKeeperSocket && ::dup2(socket, kKeeperSocket) < 0)
+        ::_exit(exit_status::host_failure);
+    int null_fd = ::open("/dev/null", O_RDWR);
+    if (null_fd < 0 || ::dup2(null_fd, 0) < 0 || ::dup2(null_fd, 1) < 0 ||
+        ::dup2(null_fd, 2) < 0)
+        ::_exit(exit_status::host_failure);
+    close_from(kKeeperSocket + 1);
+    ::fcntl(kKeeperSocket, F_SETFD, FD_CLOEXEC);
+    static char bytes[kRequestMax + 1];
+    std::size_t length = 0;
+    int fds[3];
+    while (receive_request(bytes, sizeof bytes, length, fds))
+        keep_one_run(bytes, length, fds);
+    // bbshost has closed its end or ended.
+    end_descendants();
+    ::_exit(0);
+}
+
+// Forgets the keeper: closes the socket and, unless it is another
+// process's (this is a fork of the one that made it), reaps it.
+void drop_keeper(bool kill_it) {
+    if (keeper.socket >= 0)
+        ::close(keeper.socket);
+    if (keeper.owner == ::getpid() && keeper.pid > 0) {
+        if (kill_it)
+            ::kill(keeper.pid, SIGKILL);
+        while (::waitpid(keeper.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    keeper = KeeperHandle{};
+}
+
+// At bbshost's end the keeper is told so (its socket closes) and waited
+// for, so that nothing of bbshost's outlives it.
+struct KeeperEnd {
+    ~KeeperEnd() {
+        if (keeper.socket >= 0)
+            drop_keeper(false);
+    }
+} keeper_end;
+
+// The keeper of this process, forked when there is none yet.
+void ensure_keeper() {
+    if (keeper.socket >= 0 && keeper.owner == ::getpid())
+        return;
+    if (keeper.socket >= 0) {  // a fork's copy of its parent's keeper
+        ::close(keeper.socket);
+        keeper = KeeperHandle{};
+    }
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
+        throw HostError("cannot make a socket pair: " + std::string(std::strerror(errno)),
+                        exit_status::cannot_start);
+    pid_t parent = ::getpid();
+    pid_t pid = ::fork();
+    if (pid < 0) {
+        int saved = errno;
+        ::close(pair[0]);
+        ::close(pair[1]);
+        throw HostError(
+            "cannot start the keeper of the runs: " + std::string(std::strerror(saved)),
+            exit_status::cannot_start);
+    }
+    if (pid == 0) {
+        ::close(pair[0]);
+        keep(pair[1], parent);
+    }
+    ::close(pair[1]);
+    keeper = KeeperHandle{pid, pair[0], parent};
+}
+
+// Sends the run's request; false when the keeper is gone.
+bool send_request(const std::string& bytes, const int fds[3]) {
+    iovec part = {const_cast<char*>(bytes.data()), bytes.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(3 * sizeof(int))] = {};
+    msghdr message = {};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(3 * sizeof(int));
+    std::memcpy(CMSG_DATA(header), fds, 3 * sizeof(int));
+    ssize_t sent;
+    do {
+        sent = ::sendmsg(keeper.socket, &message, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent == static_cast<ssize_t>(bytes.size());
+}
+
+enum class Wait { report, gone, deadline, stopped };
+
+// Waits for the keeper's next report until `deadline` (or a stop signal,
+// when `heed_stop`). Nothing is looked at between wake-ups: the report,
+// the keeper's end, a stop signal (through the stop pipe) and the
+// deadline each end the poll.
+Wait next_report(Report& report, Clock::time_point deadline, bool heed_stop) {
+    for (;;) {
+        ssize_t got = ::recv(keeper.socket, &report, sizeof report, MSG_DONTWAIT);
+        if (got == static_cast<ssize_t>(sizeof report))
+            return Wait::report;
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR) || got > 0)
+            return Wait::gone;
+        if (heed_stop && stop_requested != 0)
+            return Wait::stopped;
+        if (Clock::now() >= deadline)
+            return Wait::deadline;
+        pollfd watch[2] = {{keeper.socket, POLLIN, 0},
+                           {heed_stop ? stop_signal_fd() : -1, POLLIN, 0}};
+        ::poll(watch, 2, poll_timeout(deadline));
     }
 }
 
@@ -353,75 +512,65 @@ StopTicks::~StopTicks() {
 
 ChildResult run_child(const std::string& path, const std::vector<std::string>& args,
                       const ChildOutput& output, double time_limit) {
-    std::vector<std::string> storage;
-    storage.push_back(path);
-    storage.insert(storage.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& arg : storage)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (null_fd < 0)
-        throw HostError("cannot open /dev/null: " + std::string(std::strerror(errno)));
-    // The keeper and the program report a failed start through this pipe;
-    // a successful exec closes it.
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) {
-        ::close(null_fd);
-        throw HostError("cannot make a pipe: " + std::string(std::strerror(errno)));
+    std::string request = path;
+    request.push_back('\0');
+    for (const auto& arg : args) {
+        request += arg;
+        request.push_back('\0');
     }
-    pid_t parent = ::getpid();
-    pid_t pid = ::fork();
-    if (pid < 0) {
-        int saved = errno;
-        ::close(null_fd);
-        ::close(report[0]);
-        ::close(report[1]);
-        throw HostError("cannot start " + path + ": " + std::strerror(saved),
+    if (request.size() > kRequestMax)
+        throw HostError("cannot start " + path + ": its arguments are too long",
                         exit_status::cannot_start);
+    int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (here < 0)
+        throw HostError(
+            "cannot open the working directory: " + std::string(std::strerror(errno)),
+            exit_status::cannot_start);
+    const int fds[3] = {output.out_fd, output.err_fd, here};
+    ensure_keeper();
+    bool sent = send_request(request, fds);
+    if (!sent) {  // a keeper that has died since the last run: once more
+        drop_keeper(true);
+        ensure_keeper();
+        sent = send_request(request, fds);
     }
-    if (pid == 0)
-        keep(path.c_str(), argv.data(), null_fd, output, report[1], parent);
-
-    ::setpgid(pid, pid);  // also here, so the group exists before any kill
-    ::close(null_fd);
-    ::close(report[1]);
-    int exec_errno = 0;
-    ssize_t got;
-    do {
-        got = ::read(report[0], &exec_errno, sizeof exec_errno);
-    } while (got < 0 && errno == EINTR);
-    ::close(report[0]);
-
-    int status = 0;
-    if (got == static_cast<ssize_t>(sizeof exec_errno)) {
-        ::kill(-pid, SIGKILL);
-        reap(pid, status);
-        throw HostError("cannot start " + path + ": " + std::strerror(exec_errno),
+    int saved = errno;
+    ::close(here);
+    if (!sent) {
+        drop_keeper(true);
+        throw HostError("cannot start " + path + ": " + std::strerror(saved),
                         exit_status::cannot_start);
     }
 
     ChildResult result;
+    Report report{};
     auto limit = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(time_limit > 0 ? time_limit : 0));
-    EndWatch end(pid);
-    if (!wait_until(pid, end, Clock::now() + limit, true)) {
-        result.stopped = stop_requested != 0;
+    Wait waited = next_report(report, Clock::now() + limit, true);
+    if (waited == Wait::deadline || waited == Wait::stopped) {
+        result.stopped = waited == Wait::stopped;
         result.timed_out = !result.stopped;
-        ::kill(-pid, SIGTERM);
+        ::kill(keeper.pid, terminate_run());
+        waited = next_report(report, Clock::now() + kill_grace, false);
         // Still running after the grace time: the keeper ends its program
-        // and everything below it, also outside the group, and itself.
-        if (!wait_until(pid, end, Clock::now() + kill_grace, false)) {
-            ::kill(pid, end_now);
-            wait_until(pid, end, Clock::now() + keeper_grace, false);
+        // and everything below it, also outside the group.
+        if (waited == Wait::deadline) {
+            ::kill(keeper.pid, end_now);
+            waited = next_report(report, Clock::now() + keeper_grace, false);
         }
     }
-    // Whatever is left in the run's group goes, before the keeper is reaped.
-    ::kill(-pid, SIGKILL);
-    reap(pid, status);
-    result.status =
-        result.timed_out || result.stopped ? exit_status::timed_out : decode(status);
+    if (waited == Wait::report && report.kind == Report::cannot_start)
+        throw HostError("cannot start " + path + ": " + std::strerror(report.value),
+                        exit_status::cannot_start);
+    int status = report.value;
+    if (waited != Wait::report || report.kind != Report::ended) {
+        // A keeper that is gone or does not answer goes, and the run with
+        // it (its parent-death signal), as if killed; the next run gets a
+        // new keeper.
+        drop_keeper(true);
+        status = 128 + SIGKILL;
+    }
+    result.status = result.timed_out || result.stopped ? exit_status::timed_out : status;
     return result;
 }
 

@@ -1,21 +1,23 @@
 // Starting one program directly (never through a shell), with a time limit.
 //
-// Each run gets a process group of its own, led by a small keeper process
-// that bbshost forks and that forks the program in turn. The keeper is the
-// child subreaper of the run: whatever the program starts stays below it,
-// also a process that leaves the group with setsid(). When the program
-// ends, the keeper kills every process below it before it ends itself; a
-// run past its time limit gets SIGTERM for its group, and then the keeper
-// is told to end it all at once. bbshost kills what is left of the group
-// last, so nothing the program started outlives it. Should bbshost itself
-// die, even by SIGKILL, the kernel tells the keeper (its parent-death
-// signal), and the keeper kills everything below it, itself included.
+// Each run gets a process group of its own. Its program is started by a
+// small keeper process that bbshost forks at its first run and keeps for
+// as long as it lives (a session's runs share it), so that a run costs the
+// start of the program alone. The keeper is the child subreaper of every
+// run: whatever the program starts stays below it, also a process that
+// leaves the group with setsid(). When the program ends, the keeper kills
+// what is left in its group and every process below it, and only then
+// reports the run's end to bbshost. A run past its time limit gets SIGTERM
+// for its group, and then the keeper is told to end it all at once.
+// Should bbshost itself die, even by SIGKILL, the kernel tells the keeper
+// (its parent-death signal), and the keeper kills everything below it and
+// ends; it holds nothing of bbshost's open (its input and output are
+// /dev/null), so the user's connection closes with bbshost.
 //
 // bbshost sleeps while a run goes on, and wakes the moment the keeper
-// ends (a pidfd of it, or SIGCHLD through a self-pipe where the kernel
-// has no pidfd_open), a stop signal arrives (the stop pipe) or the time
-// limit is reached: the end of a run is seen at once, without looking
-// again and again.
+// reports the end, a stop signal arrives (the stop pipe) or the time limit
+// is reached: the end of a run is seen at once, without looking again and
+// again.
 #pragma once
 
 #include <chrono>

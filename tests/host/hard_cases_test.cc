@@ -6,6 +6,7 @@
 // orphans), FIFOs and symlinks on disk, the time limit on real programs.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -18,6 +19,7 @@ namespace quelvan::test {
 namespace {
 
 using namespace host_site;
+namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
 // The output of a session, dates and times masked.
@@ -145,6 +147,56 @@ TEST(NoOrphans, BbshostKilledWhileItsProgramRunsLeavesNothing) {
     ASSERT_TRUE(host.wait(10));
     EXPECT_TRUE(all_gone({program, helper}, 10))
         << "left running: program " << program << ", helper " << helper;
+}
+
+// Between commands a session keeps the keeper of its runs. A program it
+// starts has /dev/null as its input and nothing of the user's connection
+// open; bbshost killed between commands takes the keeper along, and the
+// connection closes at once.
+TEST(NoOrphans, TheKeeperOfASessionsRunsHoldsNothingOfTheConnectionAndEndsWithIt) {
+    TempDir site, bin;
+    build(site);
+    PathPrefix path(bin.path());
+    write_script(bin, "worker",
+                 "{ for fd in /proc/$$/fd/*; do readlink \"$fd\"; done; echo END; } "
+                 "> N0CALL.OUT\n");
+    site.write("doors/N0CALL.BAT", crlf({"@GOTO X", ":X", "WORKER", "EXIT"}));
+    LiveBbshost host({"session", "--site", site.path(), "--call", "N0CALL"}, site.path());
+    ASSERT_TRUE(host.read_until("X>", 10));
+    // The user's connection, as bbshost holds it: its input and output.
+    std::vector<std::string> connection;
+    for (int fd : {0, 1}) {
+        std::error_code error;
+        connection.push_back(fs::read_symlink("/proc/" + std::to_string(host.pid()) +
+                                                  "/fd/" + std::to_string(fd),
+                                              error)
+                                 .string());
+        ASSERT_FALSE(error) << error.message();
+    }
+    host.send("HELP\r");
+    ASSERT_TRUE(host.read_until("END", 10)) << host.out();
+    const std::string reply = host.out().substr(host.out().find("X>") + 2);
+    // Descriptor 0 comes first in the listing.
+    EXPECT_EQ(reply.substr(0, 11), "\r\n/dev/null") << reply;
+    for (const auto& end : connection)
+        EXPECT_EQ(reply.find(end), std::string::npos)
+            << "a program holds the connection's " << end << ":\n"
+            << reply;
+    const std::string children = "/proc/" + std::to_string(host.pid()) + "/task/" +
+                                 std::to_string(host.pid()) + "/children";
+    std::vector<pid_t> below;
+    {
+        std::ifstream list(children);
+        for (long pid; list >> pid;)
+            below.push_back(static_cast<pid_t>(pid));
+    }
+    ASSERT_EQ(below.size(), 1u) << "the keeper of the session's runs";
+    ::kill(host.pid(), SIGKILL);
+    auto start = SteadyClock::now();
+    EXPECT_FALSE(host.read_until("\x01never\x01", 10));
+    EXPECT_LT(seconds_since(start), 5) << "the connection stayed open";
+    ASSERT_TRUE(host.wait(10));
+    EXPECT_TRUE(all_gone(below, 10)) << "the keeper " << below[0] << " is left";
 }
 
 TEST(NoOrphans, EndOfARunAndAStopSignalTakeEverythingTheProgramStarted) {

@@ -2,11 +2,7 @@
 // process group and session, the exit status of a command whose program
 // ran too long or was killed, the stop signals at each wait, a node's
 // application port on a socket, and a bbshost started as root.
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 
 #include <cstddef>
 #include <iterator>
@@ -120,6 +116,31 @@ TEST(CommandStatus, TimedOutKilledAndItsOwnStatus) {
     }
 }
 
+// A program that the lookup finds but the kernel cannot start (a script
+// whose interpreter is missing): the user is told, the sysop's log names
+// the reason, and the next command runs.
+TEST(CommandStatus, AProgramThatCannotBeStartedIsToldAndTheNextCommandRuns) {
+    TempDir site, bin;
+    build(site);
+    PathPrefix path(bin.path());
+    bin.write("worker", "#!/nonexistent/shell\n");
+    ::chmod(bin.file("worker").c_str(), 0755);
+    site.write("doors/N0CALL.BAT", crlf({"@GOTO X", ":X", "WORKER", "EXIT"}));
+    RunResult run =
+        bbshost(site, {"command", "--site", site.path(), "--call", "N0CALL", "HELP"});
+    EXPECT_EQ(run.status, exit_status::cannot_start) << run.err;
+    EXPECT_EQ(run.out,
+              "*** That command cannot be run here; the sysop has been told.\r\n");
+    EXPECT_NE(run.err.find("cannot start " + bin.file("worker") +
+                           ": No such file or directory"),
+              std::string::npos)
+        << run.err;
+    write_script(bin, "worker", "printf 'a reply\\r\\n' > N0CALL.OUT\n");
+    run = bbshost(site, {"command", "--site", site.path(), "--call", "N0CALL", "HELP"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "a reply\r\n");
+}
+
 // bbshost killed while its program writes the reply: the keeper ends the
 // program, and the lock file keeps the mark of a command that never ended.
 // The user's next command finds the mark and removes what the program
@@ -158,79 +179,6 @@ TEST(Leftovers, ABbshostKilledMidReplyIsCleanedUpAtTheUsersNextCommand) {
     EXPECT_EQ(log_events(next.err),
               Lines{"N0CALL bbshost: removed the leftover temporary file "
                     ".N0CALL.NXT.QUELVAN-TMP.AB3XYZ"});
-}
-
-// bbshost started where pidfd_open(2) fails with ENOSYS, as on a kernel
-// older than 5.3 (a seccomp filter makes it so): the end of a run reaches
-// it through SIGCHLD instead.
-RunResult run_without_pidfd(const std::vector<std::string>& args,
-                            const std::string& cwd) {
-    RunResult result;
-    int out[2], err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return result;
-    }
-    const std::string program = program_path("bbshost");
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        sock_filter refuse[] = {
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pidfd_open, 0, 1),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        };
-        sock_fprog filter = {static_cast<unsigned short>(std::size(refuse)), refuse};
-        int null = ::open("/dev/null", O_RDONLY);
-        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0 || null < 0 ||
-            ::dup2(null, 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0 ||
-            ::chdir(cwd.c_str()) != 0)
-            ::_exit(125);
-        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-        for (const auto& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    read_until(out[0], result.out, "\x01never\x01", 60);
-    read_until(err[0], result.err, "\x01never\x01", 10);
-    ::close(out[0]);
-    ::close(err[0]);
-    result.status = wait_for(pid, 10).value_or(-1);
-    return result;
-}
-
-TEST(NoPidfd, TheEndOfARunAndItsTimeLimitAreSeenThroughSigchld) {
-    const struct {
-        const char* what;
-        const char* body;
-        int status;
-        const char* out;
-    } cases[] = {
-        {"a program that replies", "printf 'a reply\\r\\n' > N0CALL.OUT\n", 0,
-         "a reply\r\n"},
-        {"one past its time limit", "printf 'half\\r\\n' > N0CALL.OUT\nexec sleep 120\n",
-         exit_status::timed_out, "*** That command took too long and was stopped.\r\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir site, bin;
-        build(site);
-        PathPrefix path(bin.path());
-        write_script(bin, "worker", c.body);
-        site.write("doors/N0CALL.BAT", crlf({"@GOTO X", ":X", "WORKER", "EXIT"}));
-        RunResult run = run_without_pidfd({"command", "--site", site.path(), "--call",
-                                           "N0CALL", "--time-limit", "1", "HELP"},
-                                          site.path());
-        ASSERT_NE(run.status, 125) << "no seccomp filter could be set";
-        EXPECT_EQ(run.status, c.status) << run.err;
-        EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(site.read("N0CALL.LCK"), "");
-    }
 }
 
 // SIGTERM, SIGHUP and SIGINT end a session within a second wherever it
