@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -19,8 +18,6 @@
 
 #include "common/exit_status.h"
 #include "host/host_error.h"
-
-extern char** environ;
 
 namespace quelvan::host {
 
@@ -206,6 +203,24 @@ bool receive_request(char* bytes, std::size_t size, std::size_t& length, int fds
     }
 }
 
+// The program of a run, between the keeper's fork and its exec.
+[[noreturn]] void start_program(const char* path, char* const* argv, const int fds[3],
+                                int report_fd) {
+    ::setpgid(0, 0);
+    for (int signal_number :
+         {parent_gone, end_now, terminate_run(), SIGPIPE, SIGTERM, SIGHUP, SIGINT})
+        ::signal(signal_number, SIG_DFL);
+    if (::fchdir(fds[2]) != 0 || ::dup2(fds[0], 1) < 0 || ::dup2(fds[1], 2) < 0) {
+        int error = errno;
+        (void)!::write(report_fd, &error, sizeof error);
+        ::_exit(exit_status::cannot_start);
+    }
+    ::execv(path, argv);
+    int error = errno;
+    (void)!::write(report_fd, &error, sizeof error);
+    ::_exit(exit_status::cannot_start);
+}
+
 // One run, in the keeper: starts the program, waits for it, ends its
 // process group and everything else below the keeper, and reports.
 void keep_one_run(char* bytes, std::size_t length, const int fds[3]) {
@@ -218,49 +233,27 @@ void keep_one_run(char* bytes, std::size_t length, const int fds[3]) {
         ++at;
     }
     argv[count] = nullptr;
-    // posix_spawn: a vfork and an exec, without copying the keeper's
-    // page tables as a fork would; the program's process group, its
-    // signals back at their defaults and its descriptors are set between
-    // the two, and a failed exec is its return value.
+    // A fork of the small keeper, not posix_spawn: glibc's posix_spawn sets
+    // each of the 64 signals back one by one in the child (some 115 calls a
+    // run), and measured no faster. A failed exec reports its errno through
+    // the pipe, which a successful one closes.
+    int report[2] = {-1, -1};
     pid_t program = -1;
     int error = EINVAL;
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    if (count > 0 && posix_spawn_file_actions_init(&actions) == 0) {
-        if (posix_spawnattr_init(&attributes) == 0) {
-            sigset_t defaults, none;
-            sigemptyset(&defaults);
-            for (int signal_number : {parent_gone, end_now, terminate_run(), SIGPIPE,
-                                      SIGTERM, SIGHUP, SIGINT})
-                sigaddset(&defaults, signal_number);
-            sigemptyset(&none);
-            error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP |
-                                                              POSIX_SPAWN_SETSIGDEF |
-                                                              POSIX_SPAWN_SETSIGMASK);
-            if (error == 0)
-                error = posix_spawnattr_setpgroup(&attributes, 0);
-            if (error == 0)
-                error = posix_spawnattr_setsigdefault(&attributes, &defaults);
-            if (error == 0)
-                error = posix_spawnattr_setsigmask(&attributes, &none);
-            if (error == 0)
-                error = posix_spawn_file_actions_addfchdir_np(&actions, fds[2]);
-            if (error == 0)
-                error = posix_spawn_file_actions_adddup2(&actions, fds[0], 1);
-            if (error == 0)
-                error = posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-            if (error == 0)
-                error =
-                    posix_spawn(&program, argv[0], &actions, &attributes, argv, environ);
-            if (error != 0)
-                program = -1;
-            posix_spawnattr_destroy(&attributes);
-        }
-        posix_spawn_file_actions_destroy(&actions);
+    if (count > 0 && ::pipe2(report, O_CLOEXEC | O_NONBLOCK) == 0) {
+        program = ::fork();
+        if (program == 0)
+            start_program(argv[0], argv, fds, report[1]);
+        error = errno;
+        ::close(report[1]);
+    } else if (count > 0) {
+        error = errno;
     }
     for (int i = 0; i < 3; ++i)
         ::close(fds[i]);
     if (program < 0) {
+        if (report[0] >= 0)
+            ::close(report[0]);
         send_report(Report::cannot_start, error);
         return;
     }
@@ -290,6 +283,17 @@ void keep_one_run(char* bytes, std::size_t length, const int fds[3]) {
     }
     // The program is gone; so must be everything it started.
     end_descendants();
+    // A program that could not be started has said why before it ended.
+    int exec_errno = 0;
+    ssize_t got;
+    do {
+        got = ::read(report[0], &exec_errno, sizeof exec_errno);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (got == static_cast<ssize_t>(sizeof exec_errno)) {
+        send_report(Report::cannot_start, exec_errno);
+        return;
+    }
     send_report(Report::ended, status);
 }
 
