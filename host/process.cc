@@ -205,8 +205,13 @@ bool receive_request(char* bytes, std::size_t size, std::size_t& length, int fds
 
 // The program of a run, between the keeper's fork and its exec.
 [[noreturn]] void start_program(const char* path, char* const* argv, const int fds[3],
-                                int report_fd) {
+                                int report_fd, pid_t keeper_pid) {
     ::setpgid(0, 0);
+    // Should the keeper itself be killed, its program goes with it: bbshost
+    // knows no pid of the run to end it by.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != keeper_pid)
+        ::_exit(128 + SIGKILL);
     for (int signal_number :
          {parent_gone, end_now, terminate_run(), SIGPIPE, SIGTERM, SIGHUP, SIGINT})
         ::signal(signal_number, SIG_DFL);
@@ -240,10 +245,11 @@ void keep_one_run(char* bytes, std::size_t length, const int fds[3]) {
     int report[2] = {-1, -1};
     pid_t program = -1;
     int error = EINVAL;
+    const pid_t self = ::getpid();
     if (count > 0 && ::pipe2(report, O_CLOEXEC | O_NONBLOCK) == 0) {
         program = ::fork();
         if (program == 0)
-            start_program(argv[0], argv, fds, report[1]);
+            start_program(argv[0], argv, fds, report[1], self);
         error = errno;
         ::close(report[1]);
     } else if (count > 0) {

@@ -199,6 +199,38 @@ TEST(NoOrphans, TheKeeperOfASessionsRunsHoldsNothingOfTheConnectionAndEndsWithIt
     EXPECT_TRUE(all_gone(below, 10)) << "the keeper " << below[0] << " is left";
 }
 
+// The keeper killed while its program runs: the program goes with it, the
+// user is told, and the next command gets a new keeper.
+TEST(NoOrphans, AKilledKeeperTakesItsProgramAndTheNextCommandRuns) {
+    TempDir site, bin;
+    build(site);
+    PathPrefix path(bin.path());
+    write_script(bin, "worker",
+                 "if [ -f slow ]; then rm slow; echo $$ > program.pid.tmp; "
+                 "mv program.pid.tmp program.pid; exec sleep 120; fi\n"
+                 "printf 'done\\r\\n' > N0CALL.OUT\n");
+    site.write("doors/N0CALL.BAT", crlf({"@GOTO X", ":X", "WORKER", "EXIT"}));
+    site.write("slow", "");
+    LiveBbshost host({"session", "--site", site.path(), "--call", "N0CALL"}, site.path());
+    ASSERT_TRUE(host.read_until("X>", 10));
+    host.send("HELP\r");
+    pid_t program = wait_for_pid_file(site, "program.pid", 10);
+    ASSERT_GT(program, 0);
+    std::vector<pid_t> below;
+    {
+        std::ifstream list("/proc/" + std::to_string(host.pid()) + "/task/" +
+                           std::to_string(host.pid()) + "/children");
+        for (long pid; list >> pid;)
+            below.push_back(static_cast<pid_t>(pid));
+    }
+    ASSERT_EQ(below.size(), 1u) << "the keeper of the session's runs";
+    ::kill(below[0], SIGKILL);
+    EXPECT_TRUE(all_gone({program}, 10)) << "the program " << program << " is left";
+    ASSERT_TRUE(host.read_until("***", 10)) << host.out();
+    host.send("HELP\r");
+    EXPECT_TRUE(host.read_until("done\r\nX>", 10)) << host.out();
+}
+
 TEST(NoOrphans, EndOfARunAndAStopSignalTakeEverythingTheProgramStarted) {
     TempDir site, bin;
     build(site);
