@@ -249,10 +249,10 @@ web_rows="row_web_list row_web_text row_web_search"
 # The databases of the web rows beside TECH: 1000 texts of 4 KB (W4) and
 # of 256 KB (W256), and 100 texts of 4 KB in a ring of 1000 (W100).
 make_web_databases() {
-    for spec in W4:w4:1000:4000 W256:w256:1000:256000 W100:w100:100:4000; do
-        IFS=: read -r name dir count size <<EOF_SPEC
-$spec
-EOF_SPEC
+    for database in W4:w4:1000:4000 W256:w256:1000:256000 W100:w100:100:4000; do
+        IFS=: read -r name dir count size <<EOF_DATABASE
+$database
+EOF_DATABASE
         mkdir -p "$site/$dir" "$work/texts"
         awk -v count="$count" -v size="$size" -v dir="$work/texts" -f "$here/make_texts.awk"
         (cd "$site" && "$bin/dbfile" import "$name" "$work/texts" --from N0CALL >/dev/null)
