@@ -13,18 +13,7 @@ namespace {
 
 // The words as one command line, cleaned as a session cleans input.
 std::string command_line(const std::vector<std::string>& words) {
-    std::string joined;
-    for (const auto& word : words) {
-        if (!joined.empty())
-            joined += ' ';
-        joined += word;
-    }
-    std::string line;
-    for (char c : joined) {
-        unsigned char code = static_cast<unsigned char>(c);
-        if (code >= 32 && code != 127)
-            line += c;
-    }
+    std::string line = words_as_line(words);
     if (line.size() > max_line_length) {
         throw HostError("the command line is longer than " +
                         std::to_string(max_line_length) + " characters");

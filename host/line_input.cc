@@ -2,6 +2,31 @@
 
 namespace quelvan::host {
 
+namespace {
+
+// Control characters (below 32, and DEL) never reach a command line.
+bool dropped(char byte) {
+    unsigned char code = static_cast<unsigned char>(byte);
+    return code < 32 || code == 127;
+}
+
+}  // namespace
+
+std::string words_as_line(const std::vector<std::string>& words) {
+    std::string line;
+    bool any = false;  // a word before this one held something
+    for (const auto& word : words) {
+        if (any)
+            line += ' ';
+        any = any || !word.empty();
+        for (char c : word) {
+            if (!dropped(c))
+                line += c;
+        }
+    }
+    return line;
+}
+
 std::optional<InputLine> LineAssembler::feed(char byte) {
     if (byte == '\n' && after_cr_) {
         after_cr_ = false;
@@ -10,8 +35,7 @@ std::optional<InputLine> LineAssembler::feed(char byte) {
     after_cr_ = byte == '\r';
     if (byte == '\r' || byte == '\n')
         return complete();
-    unsigned char code = static_cast<unsigned char>(byte);
-    if (code < 32 || code == 127)
+    if (dropped(byte))
         return std::nullopt;
     if (current_.text.size() < limit_) {
         current_.text += byte;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quelvan::host {
 
@@ -20,6 +21,11 @@ struct InputLine {
 // it arrives later on its own). Control characters (below 32, and DEL) and
 // NUL are dropped. A line longer than the limit is marked too long; its
 // text is not kept past the limit.
+// The words of a command line given as arguments (command mode, FBB's PG
+// words) as one line: joined by single blanks, control characters dropped
+// as LineAssembler drops them.
+std::string words_as_line(const std::vector<std::string>& words);
+
 class LineAssembler {
   public:
     explicit LineAssembler(std::size_t limit = max_line_length) : limit_(limit) {}

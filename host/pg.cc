@@ -133,19 +133,7 @@ int serve_line(PgOptions& options, long level, std::string line, PgOutput& out) 
 }  // namespace
 
 std::string pg_line(const std::vector<std::string>& words) {
-    std::string joined;
-    for (const auto& word : words) {
-        if (!joined.empty())
-            joined += ' ';
-        joined += word;
-    }
-    std::string line;
-    for (char c : joined) {
-        unsigned char code = static_cast<unsigned char>(c);
-        if (code >= 32 && code != 127)
-            line += c;
-    }
-    return line;
+    return words_as_line(words);
 }
 
 int run_pg(PgOptions& options, int out_fd) {

@@ -86,5 +86,29 @@ TEST(LineInput, CrAndLfInSeparateReadsStayOneLineEnd) {
     EXPECT_FALSE(assembler.finish());
 }
 
+// Argument words as one command line: one blank between words that follow
+// a non-empty one, control characters dropped (FBB's last word ends in
+// CR; an empty line is a lone CR).
+TEST(LineInput, WordsGivenAsArgumentsBecomeOneLine) {
+    const struct {
+        std::vector<std::string> words;
+        const char* line;
+    } cases[] = {
+        {{"READ", "1", "2"}, "READ 1 2"},
+        {{"LIST", "5\r"}, "LIST 5"},
+        {{"\r"}, ""},
+        {{}, ""},
+        {{"", "HELP"}, "HELP"},
+        {{"GOTO", "", "TECH"}, "GOTO  TECH"},
+        {{"WH\x01"
+          "AT",
+          "\x7f"
+          "ANT"},
+         "WHAT ANT"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(words_as_line(c.words), c.line);
+}
+
 }  // namespace
 }  // namespace quelvan::host
