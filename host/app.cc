@@ -40,6 +40,18 @@ void complete(SiteRequest& site, const HostEnv& env) {
     site.become_owner = env.become_owner;
 }
 
+// What a mode that serves a user (a session, a command, a PG call) does
+// before it runs: its log, its site, and the files and programs it uses.
+template <typename Options>
+Options& prepared(Options& options, const HostEnv& env, Programs* programs) {
+    if (!options.log_file.empty())
+        log_to_file(options.log_file);
+    complete(options.site, env);
+    options.host.files = env.files;
+    options.host.programs = programs;
+    return options;
+}
+
 int run_mode(Invocation& invocation, const HostEnv& env) {
     std::unique_ptr<Programs> system;
     Programs* programs = env.programs;
@@ -64,26 +76,12 @@ int run_mode(Invocation& invocation, const HostEnv& env) {
             complete(invocation.run_door.site, env);
             return run_door_mode(invocation.run_door, env, *programs);
         case Mode::Session:
-            if (!invocation.session.log_file.empty())
-                log_to_file(invocation.session.log_file);
-            complete(invocation.session.site, env);
-            invocation.session.host.files = env.files;
-            invocation.session.host.programs = programs;
-            return run_session(invocation.session, env.in_fd, env.out_fd);
+            return run_session(prepared(invocation.session, env, programs), env.in_fd,
+                               env.out_fd);
         case Mode::Command:
-            if (!invocation.command.log_file.empty())
-                log_to_file(invocation.command.log_file);
-            complete(invocation.command.site, env);
-            invocation.command.host.files = env.files;
-            invocation.command.host.programs = programs;
-            return run_command(invocation.command, env.out_fd);
+            return run_command(prepared(invocation.command, env, programs), env.out_fd);
         case Mode::Pg:
-            if (!invocation.pg.log_file.empty())
-                log_to_file(invocation.pg.log_file);
-            complete(invocation.pg.site, env);
-            invocation.pg.host.files = env.files;
-            invocation.pg.host.programs = programs;
-            return run_pg(invocation.pg, env.out_fd);
+            return run_pg(prepared(invocation.pg, env, programs), env.out_fd);
     }
     return exit_status::host_failure;
 }
