@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/text.h"
 #include "web/http_time.h"
 
 namespace quelvan::web {
@@ -93,6 +92,8 @@ void ReadTimes::saw(const std::string& path) {
         newest_ = std::max(newest_, seen.modified);
 }
 
+namespace {
+
 // A folder's path for info(): without its last separator, "." for the
 // current one.
 std::string folder(std::string_view prefix) {
@@ -101,31 +102,20 @@ std::string folder(std::string_view prefix) {
     return prefix.empty() ? "." : std::string(prefix);
 }
 
-// Whether `bare` is a name that the pattern of `search` picks out, for a
-// pattern of plain characters and "?" only (no "*": then no file counts
-// as searched).
-bool picked_by(std::string_view bare, std::string_view pattern) {
-    if (bare.size() != pattern.size() || pattern.find('*') != std::string_view::npos)
-        return false;
-    for (std::size_t i = 0; i < bare.size(); ++i)
-        if (pattern[i] != '?' && upper(bare.substr(i, 1)) != upper(pattern.substr(i, 1)))
-            return false;
-    return true;
-}
+}  // namespace
 
 void ReadTimes::saw_file(const std::string& path) {
-    for (const auto& [prefix, pattern] : searched_)
-        if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
-            picked_by(std::string_view(path).substr(prefix.size()), pattern))
-            return;
-    saw(path);
+    if (picked_.count(path) == 0)
+        saw(path);
 }
 
 std::vector<std::string> ReadTimes::find(std::string_view prefix,
                                          std::string_view pattern) {
     saw(folder(prefix));
-    searched_.emplace_back(std::string(prefix), std::string(pattern));
-    return FileSystemWrapper::find(prefix, pattern);
+    std::vector<std::string> names = FileSystemWrapper::find(prefix, pattern);
+    for (const auto& name : names)
+        picked_.insert(std::string(prefix) + name);
+    return names;
 }
 
 std::string ReadTimes::read_bytes(const std::string& path) {

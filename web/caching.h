@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <unordered_set>
 #include <vector>
 
 #include "common/files.h"
@@ -70,8 +70,8 @@ class ReadTimes : public FileSystemWrapper {
     void saw(const std::string& path);
     void saw_file(const std::string& path);
     std::int64_t newest_ = 0;
-    // The folders searched (as prefixes) and the patterns searched for.
-    std::vector<std::pair<std::string, std::string>> searched_;
+    // The paths (folder and bare name) of the files the searches picked out.
+    std::unordered_set<std::string> picked_;
 };
 
 }  // namespace quelvan::web
