@@ -8,6 +8,7 @@
 #include "common/code_page.h"
 #include "common/execution_error.h"
 #include "common/files.h"
+#include "formats/shared_settings.h"
 #include "web/html.h"
 #include "web/pages.h"
 
@@ -47,6 +48,15 @@ Response failure_page(std::string_view log_line,
     }
 }
 
+// The name of the site's code page: the web server's setting, else the
+// site's QUELVAN.SET (read through `files`, so that it counts among the
+// files a page is made of), else the default.
+std::string code_page_name(const WebSettings& settings, FileSystem& files) {
+    if (!settings.charset.empty())
+        return settings.charset;
+    return formats::settings_code_page(files).value_or(kDefaultCodePage);
+}
+
 // The site's code page; one that iconv does not know is the failure of an
 // illegal function call.
 CodePage site_code_page(const std::string& name) {
@@ -72,6 +82,7 @@ Response answer(const CgiInput& input, FileSystem& files, const WebSettings& set
                 const CgiEnvironment& environment) {
     ParsedRequest parsed = parse_request(input);
     ReadTimes read(files);
+    const std::string charset = code_page_name(settings, read);
     if (parsed.refusal) {
         std::string log = parsed.refusal->reason + " (" + input.method + " " +
                           input.path_info + "?" + input.query + ")";
@@ -82,7 +93,7 @@ Response answer(const CgiInput& input, FileSystem& files, const WebSettings& set
         Response response;
         try {
             // The site's header on the refusal page, when the site can be read.
-            CodePage code_page = site_code_page(settings.charset);
+            CodePage code_page = site_code_page(charset);
             Site site = read_site(read, settings.databases);
             PageContext context{read, code_page, site, input.script_name, ""};
             response =
@@ -90,10 +101,9 @@ Response answer(const CgiInput& input, FileSystem& files, const WebSettings& set
         } catch (const ExecutionError&) {
             response = refusal_page(refusal, parsed.database, nullptr, input.script_name);
         }
-        apply_caching(response, environment, 0, settings.max_age);
-        return response;
+        return response;  // no-store: a refusal is never cached
     }
-    CodePage code_page = site_code_page(settings.charset);
+    CodePage code_page = site_code_page(charset);
     Site site = read_site(read, settings.databases);
     PageContext context{read, code_page, site, input.script_name,
                         link_origin(settings, environment)};
@@ -113,7 +123,8 @@ std::string failure_line(const ExecutionError& failure, FileSystem& files,
     std::string line = "error " + std::to_string(failure.number()) + " " +
                        std::string(error_message(failure.number()));
     if (failure.number() == error::illegal_function_call)
-        line += " (is the code page " + settings.charset + " known to iconv?)";
+        line +=
+            " (is the code page " + code_page_name(settings, files) + " known to iconv?)";
     if (!file.empty())
         line += ", last file " + file;
     return line;

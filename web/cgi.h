@@ -14,14 +14,17 @@ class FileSystem;
 
 namespace quelvan::web {
 
-// The code page of the site's texts when QUELVAN_WEB_CHARSET names none.
+// The code page of the site's texts when neither QUELVAN_WEB_CHARSET nor
+// the site's QUELVAN.SET names one.
 inline constexpr const char* kDefaultCodePage = "CP437";
 
 // What the sysop sets in the web server's configuration.
 struct WebSettings {
-    std::string charset = kDefaultCodePage;  // QUELVAN_WEB_CHARSET, as iconv names it
-    std::string databases;                   // QUELVAN_WEB_DATABASES; "" for all
-    int max_age = kDefaultMaxAge;            // QUELVAN_WEB_MAX_AGE, in seconds
+    // QUELVAN_WEB_CHARSET, as iconv names it; "" for the site's QUELVAN.SET,
+    // else kDefaultCodePage
+    std::string charset;
+    std::string databases;         // QUELVAN_WEB_DATABASES; "" for all
+    int max_age = kDefaultMaxAge;  // QUELVAN_WEB_MAX_AGE, in seconds
     // QUELVAN_WEB_ORIGIN: the scheme and host that the feeds' absolute
     // links begin with ("https://bbs.example.org"); "" to take them from
     // the web server (HTTPS, SERVER_NAME, SERVER_PORT).

@@ -15,7 +15,6 @@
 #include "common/files.h"
 #include "common/posix_files.h"
 #include "common/version.h"
-#include "formats/shared_settings.h"
 #include "web/cgi.h"
 #include "web/pages.h"
 
@@ -36,7 +35,8 @@ constexpr const char kHelp[] =
     "configuration:\n"
     "  QUELVAN_SITE           the site directory (required)\n"
     "  QUELVAN_WEB_DATABASES  the databases to show (default: all of VORLEN.CFG)\n"
-    "  QUELVAN_WEB_CHARSET    the code page of the texts (default: CP437)\n"
+    "  QUELVAN_WEB_CHARSET    the code page of the texts (default: the site's\n"
+    "                         QUELVAN.SET, else CP437)\n"
     "  QUELVAN_WEB_MAX_AGE    seconds a page may be used without asking (default: 60)\n"
     "  QUELVAN_WEB_ORIGIN     the scheme and host of the feeds' links\n"
     "See quelvan-web(1) and docs/web-view.md.\n";
@@ -62,11 +62,9 @@ int main(int argc, char** argv) {
                                              env("SERVER_NAME"),
                                              env("SERVER_PORT")};
     quelvan::web::WebSettings settings;
-    settings.charset = env("QUELVAN_WEB_CHARSET", quelvan::web::kDefaultCodePage);
+    settings.charset = env("QUELVAN_WEB_CHARSET");
     settings.databases = env("QUELVAN_WEB_DATABASES");
     settings.origin = env("QUELVAN_WEB_ORIGIN");
-    if (settings.charset.empty())
-        settings.charset = quelvan::web::kDefaultCodePage;
     std::string notes;
     const std::string max_age = env("QUELVAN_WEB_MAX_AGE");
     if (!max_age.empty()) {
@@ -96,10 +94,6 @@ int main(int argc, char** argv) {
                                      input.script_name);
     } else {
         auto files = quelvan::make_posix_file_system();
-        // The site's QUELVAN.SET names the code page unless the web server does.
-        if (env("QUELVAN_WEB_CHARSET").empty())
-            settings.charset =
-                quelvan::formats::settings_code_page(*files).value_or(settings.charset);
         response = quelvan::web::respond(input, *files, settings, environment);
     }
     if (!response.log_line.empty()) {

@@ -603,23 +603,8 @@ Response error_page(int status, std::string log_line, const std::string& script_
     out += "<header><p><a href=\"" + escape(script_name + "/") +
            "\">The databases</a></p></header>\n<main>\n<h1>" + escape(title) +
            "</h1>\n<p>";
-    if (!told.empty())
-        out += escape(told);
-    else
-        switch (status) {
-            case 400:
-                out += "The address holds a request this view does not take.";
-                break;
-            case 404:
-                out += "There is no such page here.";
-                break;
-            case 405:
-                out += "This view only shows pages (GET and HEAD).";
-                break;
-            default:
-                out += "The databases cannot be shown just now.";
-                break;
-        }
+    // Every refusal says what was wrong; a failure has the one sentence.
+    out += escape(told.empty() ? "The databases cannot be shown just now." : told);
     out += "</p>\n</main>\n" + page_end();
     Response response;
     response.status = status;

@@ -40,8 +40,7 @@ Response refusal_page(const Refusal& refusal, const std::string& database,
 
 // The page of a failure (500), or of a refusal when the site cannot be
 // read, which reads nothing of the site: its header leads to the
-// databases. `told` says what was wrong ("" for the usual sentence of the
-// status).
+// databases. `told` says what was wrong ("" for a failure's sentence).
 Response error_page(int status, std::string log_line, const std::string& script_name,
                     const std::string& told = "");
 

@@ -40,11 +40,13 @@ struct PageRequest {
     PageKind kind = PageKind::Index;
     std::string database;
     int number = 0;                    // Text: the file number
-    int start = 0;                     // List, Search: entries passed over
-    std::optional<std::string> words;  // Search: the search text as given
+    // List, Search: entries passed over; Text: the start (`at`) of the
+    // search it was reached from.
+    int start = 0;
+    // Search: the search text as given, and where it looks; Text: the
+    // search it was reached from, to lead back to (q and in), when set.
+    std::optional<std::string> words;
     Scope scope = Scope::Subject;
-    // Text: the search it was reached from, to lead back to (q, in and
-    // at, the search's start), when `words` is set.
     bool head_only = false;  // HEAD: headers without the body
 };
 
