@@ -285,10 +285,8 @@ int doctor_site(const Args& args, Env& env) {
         return exit_status::usage;
     }
     Report report{env};
-    if (!check_config_files(report, env.files)) {
-        env.console.out(cat("dbfile doctor: ", report.faults, " faults found\n"));
-        return exit_status::refused;
-    }
+    if (!check_config_files(report, env.files))
+        return summary(report, env);
     SiteSettings site = read_site_settings(env.files);
     if (check_settings(report, site)) {
         check_site_layout(report, env.files, site);

@@ -345,7 +345,7 @@ int run_filer(const std::vector<std::string>& args, Env& env, const FilerHost& h
                 break;
             default:
                 env.console.line(
-                    message + "; " + args[0] +
+                    message + "; " + options.args.command->names[0] +
                     " stopped there: correct the cause (a missing folder, "
                     "the rights of the user running dbfile, a full disk) and "
                     "run dbfile doctor");

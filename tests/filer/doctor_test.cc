@@ -166,7 +166,8 @@ TEST(Doctor, EachBrokenSiteIsNamed) {
          [](MemorySysopSite& site) { site.remove_all("VORLEN.CFG"); },
          "fault: VORLEN.CFG is missing; users get \"The sysop has not configured this "
          "program\"; write it by hand (quelvan-site(5)), or copy it from a new site that "
-         "dbfile init /tmp/new --name SITE makes\n"},
+         "dbfile init /tmp/new --name SITE makes\n"
+         "dbfile doctor: 1 fault found\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

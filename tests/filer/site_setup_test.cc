@@ -197,6 +197,26 @@ TEST(SiteSetup, CreateRefusesAndChangesNothing) {
     }
 }
 
+// A create that fails part way names the command that stopped, also when
+// --site stands before it.
+TEST(SiteSetup, ACreateThatFailsPartWayNamesItself) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"create", "WX", "--description", "Weather"},
+          std::vector<std::string>{"--site", ".", "create", "WX", "--description",
+                                   "Weather"},
+          std::vector<std::string>{"--site=.", "create", "WX", "--description",
+                                   "Weather"}}) {
+        SCOPED_TRACE(args[0]);
+        MemorySysopSite site;
+        site.disk().dirs.insert("site/LASTWX");  // where the newest number goes
+        RunResult run = site.dbfile(args);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(" at LASTWX; create stopped there: correct the cause"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
 TEST(SiteSetup, CreateOutsideASiteSaysWhereToRunIt) {
     fakes::MemoryFiles empty;
     RunResult run = run_filer_in_process({"create", "WX", "--description", "x"}, empty);
