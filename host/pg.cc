@@ -48,7 +48,7 @@ class PgOutput {
     std::unique_ptr<CodePage> page_;
 };
 
-// FBB's level: 0, 1, ... up to 99 (taken as far as it goes).
+// FBB's level: 0, 1, 2 ... (at most nine digits).
 std::optional<long> level_of(const std::string& text) {
     if (text.empty() || text.size() > 9 ||
         !std::all_of(text.begin(), text.end(),
@@ -73,10 +73,6 @@ std::string call_for_log(const std::string& text) {
     } catch (const HostError&) {
         return "";
     }
-}
-
-std::string prompt_line(const std::string& database) {
-    return database + ">";
 }
 
 int serve_line(PgOptions& options, long level, std::string line, PgOutput& out) {

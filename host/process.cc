@@ -451,8 +451,8 @@ Wait next_report(Report& report, Clock::time_point deadline, bool heed_stop) {
         ssize_t got = ::recv(keeper.socket, &report, sizeof report, MSG_DONTWAIT);
         if (got == static_cast<ssize_t>(sizeof report))
             return Wait::report;
-        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR) || got > 0)
-            return Wait::gone;
+        if (got >= 0 || (errno != EAGAIN && errno != EINTR))
+            return Wait::gone;  // ended, or a packet that is not a report
         if (heed_stop && stop_requested != 0)
             return Wait::stopped;
         if (Clock::now() >= deadline)
@@ -531,17 +531,22 @@ ChildResult run_child(const std::string& path, const std::vector<std::string>& a
     if (request.size() > kRequestMax)
         throw HostError("cannot start " + path + ": its arguments are too long",
                         exit_status::cannot_start);
+    ensure_keeper();
     int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (here < 0)
         throw HostError(
             "cannot open the working directory: " + std::string(std::strerror(errno)),
             exit_status::cannot_start);
     const int fds[3] = {output.out_fd, output.err_fd, here};
-    ensure_keeper();
     bool sent = send_request(request, fds);
     if (!sent) {  // a keeper that has died since the last run: once more
         drop_keeper(true);
-        ensure_keeper();
+        try {
+            ensure_keeper();
+        } catch (const HostError&) {
+            ::close(here);
+            throw;
+        }
         sent = send_request(request, fds);
     }
     int saved = errno;

@@ -19,10 +19,6 @@ namespace quelvan::host {
 
 namespace {
 
-std::string prompt(const std::string& database) {
-    return database + ">";
-}
-
 const char* const idle_message = "*** No input for too long, goodbye.";
 
 // How a session ended, for the log.
@@ -116,7 +112,7 @@ std::string serve(Connection& user, const SessionOptions& options,
     // of the replies the user read there.
     std::string database = database_now(options.host, call);
     SessionMemory memory;
-    user.send({welcome_line(call), prompt(database)});
+    user.send({welcome_line(call), prompt_line(database)});
     for (;;) {
         InputLine line;
         Wait got = user.next(line);
@@ -130,7 +126,7 @@ std::string serve(Connection& user, const SessionOptions& options,
         }
         if (line.too_long) {
             log_line("a line too long was refused");
-            user.send({line_too_long_text(), prompt(database)});
+            user.send({line_too_long_text(), prompt_line(database)});
             continue;
         }
         Route route = route_line(expand_hints(line.text, database));
@@ -139,7 +135,7 @@ std::string serve(Connection& user, const SessionOptions& options,
             return "BYE";
         }
         if (route.kind == RouteKind::Nothing) {
-            user.send(prompt(database));
+            user.send(prompt_line(database));
             continue;
         }
         Answer answer;
@@ -159,7 +155,7 @@ std::string serve(Connection& user, const SessionOptions& options,
                     [&](std::string_view bytes) { user.send_piece(bytes); });
         user.end_pieces();
         database = answer.database;
-        user.send(prompt(database));
+        user.send(prompt_line(database));
     }
 }
 
@@ -178,6 +174,10 @@ void send_without_delay(int fd) {
 }
 
 }  // namespace
+
+std::string prompt_line(const std::string& database) {
+    return database + ">";
+}
 
 std::string welcome_line(const std::string& call) {
     return "Welcome " + call + ". Enter DOOR ? for help, BYE to leave.";

@@ -32,6 +32,9 @@ struct SessionOptions {
 std::string welcome_line(const std::string& call);
 std::string goodbye_line(const std::string& call);
 std::string line_too_long_text();
+// The prompt after every reply: the open database ("NONE" when no door is
+// open) and ">".
+std::string prompt_line(const std::string& database);
 
 // The prompt that --ask-call sends before the callsign is read.
 constexpr const char* callsign_prompt = "Please enter your callsign: ";

@@ -14,6 +14,7 @@
 #include "host/fd_io.h"
 #include "host/host_error.h"
 #include "host/leftovers.h"
+#include "host/line_input.h"
 #include "host/process.h"
 #include "host/reply_blocks.h"
 #include "host/user_lock.h"
@@ -40,10 +41,7 @@ struct Outcome {
 std::string command_text(const Route& route) {
     if (route.kind == RouteKind::DoorManager)
         return "DOOR " + route.door_words;
-    std::string text;
-    for (const auto& word : route.words)
-        text += (text.empty() ? "" : " ") + word;
-    return text;
+    return words_as_line(route.words);
 }
 
 Outcome run_door_manager(const HostSettings& settings, const std::string& call,
