@@ -304,28 +304,44 @@ Outcome unpack(const std::string& bytes) {
 
 // Whether this run hands the site's part to the site's owner.
 bool splits(const FilerHost& host) {
-    return host.split_as_root && ::geteuid() == 0;
+    return host.split_as_root && site_of_another_user();
 }
 
+// The site's settings, read in the part of the run that works on the site.
+formats::SharedSettings site_settings(Env& env) {
+    return formats::read_shared_settings(env.files).settings;
+}
+
+// The code page texts and answers are converted with.
+std::string mail_code_page(const formats::SharedSettings& settings) {
+    return formats::settings_code_page(settings).value_or(kDefaultMailCodePage);
+}
+
+// The site's part of a run, given the site's settings.
+using SiteWork = std::function<Outcome(const formats::SharedSettings&)>;
+
 // Runs the site's part (`work`) as run_as_site_owner says when the host
-// splits, then appends its FBB answers to FBB's import file: the one the
-// site's QUELVAN.SET names, or, for a run as root, only the one FBB's own
-// configuration names (the site's owner never chooses a file for root
-// to write).
-int run_and_deliver(Env& env, const FilerHost& host, const std::function<Outcome()>& work,
-                    double wait) {
+// splits, with the site's settings read once there (or `known`, read
+// already, when the run does not split), then appends its FBB answers to
+// FBB's import file: the one the site's QUELVAN.SET names, or, for a run
+// as root, only the one FBB's own configuration names (the site's owner
+// never chooses a file for root to write).
+int run_and_deliver(Env& env, const FilerHost& host, const SiteWork& work, double wait,
+                    const formats::SharedSettings* known = nullptr) {
     std::optional<std::string> configured;
     Outcome outcome;
     if (splits(host)) {
         try {
-            outcome = unpack(run_as_site_owner([&] { return pack(work()); }));
+            outcome =
+                unpack(run_as_site_owner([&] { return pack(work(site_settings(env))); }));
         } catch (const std::runtime_error& failure) {
             env.console.line(std::string("dbfile: ") + failure.what());
             return kTryAgainLater;
         }
     } else {
-        configured = formats::read_shared_settings(env.files).settings.mail.import_file;
-        outcome = work();
+        const formats::SharedSettings settings = known ? *known : site_settings(env);
+        configured = settings.mail.import_file;
+        outcome = work(settings);
     }
     if (outcome.fbb_answers.empty())
         return outcome.status;
@@ -352,17 +368,16 @@ std::string own_address(const MailSettings& mail, const Intake& in) {
 
 // Gives `answer`: an FBB one into the outcome, an e-mail through sendmail
 // or, when `may_print` and mail-sendmail is off, on standard output.
-void give_answer(Env& env, const MailSettings& mail, const Answer& answer,
+void give_answer(Env& env, const formats::SharedSettings& settings, const Answer& answer,
                  const std::string& from_address, bool may_print, Outcome& outcome) {
+    const MailSettings& mail = settings.mail;
     if (answer.to.empty())
         return;
     if (answer.fbb) {
         outcome.fbb_answers.push_back(fbb_answer_bytes(answer));
         return;
     }
-    std::string bytes = mail_answer_bytes(
-        answer, from_address,
-        formats::settings_code_page(env.files).value_or(kDefaultMailCodePage));
+    std::string bytes = mail_answer_bytes(answer, from_address, mail_code_page(settings));
     std::string how = mail.sendmail.value_or("off");
     if (how == "off") {
         if (may_print)
@@ -422,9 +437,9 @@ Answer answer_for(const Message& message, const Intake& in) {
 }
 
 // The site's part of dbfile mail: the message taken in, filed or kept.
-Outcome take_message(const Message& message, std::size_t size, Env& env, double wait) {
+Outcome take_message(const Message& message, std::size_t size,
+                     const formats::SharedSettings& settings, Env& env, double wait) {
     Outcome outcome;
-    formats::SharedSettings settings = formats::read_shared_settings(env.files).settings;
     const MailSettings& mail = settings.mail;
     Intake in = take_in(message, mail, site_databases(env.files), size);
     Answer answer = answer_for(message, in);
@@ -432,7 +447,7 @@ Outcome take_message(const Message& message, std::size_t size, Env& env, double 
     auto tell = [&](std::vector<std::string> lines) {
         lines.insert(lines.end(), in.notes.begin(), in.notes.end());
         answer.lines = lines;
-        give_answer(env, mail, answer, from_address, true, outcome);
+        give_answer(env, settings, answer, from_address, true, outcome);
     };
     const std::string what = quoted(in.subject);
     if (!in.refusal.empty()) {
@@ -442,7 +457,7 @@ Outcome take_message(const Message& message, std::size_t size, Env& env, double 
             "Your message " +
             quoted(printable(message.title.empty() ? "(no title)" : message.title)) +
             " was not filed: " + in.refusal + "."};
-        give_answer(env, mail, answer, from_address, true, outcome);
+        give_answer(env, settings, answer, from_address, true, outcome);
         outcome.status = exit_status::refused;
         return outcome;
     }
@@ -486,7 +501,7 @@ Outcome take_message(const Message& message, std::size_t size, Env& env, double 
                          " could be neither filed nor kept: " + problem);
         answer.lines = {"Your text " + what +
                         " could not be taken now; please send it again later."};
-        give_answer(env, mail, answer, from_address, true, outcome);
+        give_answer(env, settings, answer, from_address, true, outcome);
         outcome.status = kTryAgainLater;
         return outcome;
     }
@@ -538,17 +553,18 @@ std::optional<PendingText> take_waiting(Env& env, int number, double wait,
 // texts' lock in the site's part of the run; the run is refused when there
 // is no such text.
 int on_waiting(Env& env, const FilerHost& host, int number, double wait,
-               const std::function<void(const PendingText&, Outcome&)>& act) {
+               const std::function<void(const PendingText&,
+                                        const formats::SharedSettings&, Outcome&)>& act) {
     return run_and_deliver(
         env, host,
-        [&] {
+        [&](const formats::SharedSettings& settings) {
             Outcome outcome;
             FileLock lock;
             std::optional<PendingText> text = take_waiting(env, number, wait, lock);
             if (!text)
                 outcome.status = exit_status::refused;
             else
-                act(*text, outcome);
+                act(*text, settings, outcome);
             return outcome;
         },
         wait);
@@ -566,18 +582,18 @@ Answer answer_to_waiting(const PendingText& text) {
 
 // The waiting text's file removed, and the answer given (through sendmail
 // or FBB only: the sysop's terminal is no way to the sender).
-void close_waiting(Env& env, const PendingText& text, Answer answer, Outcome& outcome) {
+void close_waiting(Env& env, const formats::SharedSettings& settings,
+                   const PendingText& text, Answer answer, Outcome& outcome) {
     env.files.remove(std::string(formats::kPendingDir) +
                      formats::pending_file_name(text.number));
-    MailSettings mail = formats::read_shared_settings(env.files).settings.mail;
     if (answer.to.empty()) {
         env.console.line(
             "dbfile: its sender is not answered (the message was an "
             "answer, or sent by a program)");
         return;
     }
-    give_answer(env, mail, answer, mail.address.value_or(lower(text.server)), false,
-                outcome);
+    give_answer(env, settings, answer, settings.mail.address.value_or(lower(text.server)),
+                false, outcome);
 }
 
 }  // namespace
@@ -605,14 +621,12 @@ int mail_message(const Args& args, Env& env, const FilerHost& host) {
     const std::size_t size = bytes.size();
     int status = run_and_deliver(
         env, host,
-        [&] {
-            std::string code_page =
-                formats::settings_code_page(env.files).value_or(kDefaultMailCodePage);
-            Message message =
-                from_fbb ? read_fbb_message(bytes) : read_mail_message(bytes, code_page);
-            return take_message(message, size, env, args.wait);
+        [&](const formats::SharedSettings& site) {
+            Message message = from_fbb ? read_fbb_message(bytes)
+                                       : read_mail_message(bytes, mail_code_page(site));
+            return take_message(message, size, site, env, args.wait);
         },
-        args.wait);
+        args.wait, &settings);
     // FBB leaves its file to the server; one dealt with goes.
     if (from_fbb && status != kTryAgainLater)
         env.files.disk().unlink(fbb_file);
@@ -671,7 +685,9 @@ int accept_pending(const Args& args, Env& env, const FilerHost& host) {
             return refuse_change(env, {problem});
     }
     return on_waiting(
-        env, host, *number, args.wait, [&](const PendingText& waiting, Outcome& outcome) {
+        env, host, *number, args.wait,
+        [&](const PendingText& waiting, const formats::SharedSettings& settings,
+            Outcome& outcome) {
             const PendingText* text = &waiting;
             std::string database =
                 upper(args.has("--into") ? args.value("--into") : text->database);
@@ -700,7 +716,7 @@ int accept_pending(const Args& args, Env& env, const FilerHost& host) {
                 outcome.status = refuse_change(env, {filed.problem});
                 return;
             }
-            close_waiting(env, *text, answer, outcome);
+            close_waiting(env, settings, *text, answer, outcome);
         });
 }
 
@@ -714,12 +730,13 @@ int reject_pending(const Args& args, Env& env, const FilerHost& host) {
         return exit_status::usage;
     }
     return on_waiting(env, host, *number, args.wait,
-                      [&](const PendingText& waiting, Outcome& outcome) {
+                      [&](const PendingText& waiting,
+                          const formats::SharedSettings& settings, Outcome& outcome) {
                           const PendingText* text = &waiting;
                           Answer answer = answer_to_waiting(*text);
                           answer.lines = {"Your text " + quoted(text->subject) +
                                           " was not filed: " + reason};
-                          close_waiting(env, *text, answer, outcome);
+                          close_waiting(env, settings, *text, answer, outcome);
                           env.console.line(cat("dbfile: text ", *number, " is dropped"));
                       });
 }

@@ -37,9 +37,14 @@ void write_all(int fd, const std::string& bytes) {
 
 }  // namespace
 
+bool site_of_another_user() {
+    struct stat site {};
+    return ::geteuid() == 0 && ::stat(".", &site) == 0 && site.st_uid != 0;
+}
+
 std::string run_as_site_owner(const std::function<std::string()>& work) {
     struct stat site {};
-    if (::geteuid() != 0 || ::stat(".", &site) != 0 || site.st_uid == 0)
+    if (!site_of_another_user() || ::stat(".", &site) != 0)
         return work();
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0)

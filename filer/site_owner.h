@@ -19,4 +19,8 @@ namespace quelvan::filer {
 // owner.
 std::string run_as_site_owner(const std::function<std::string()>& work);
 
+// Whether run_as_site_owner hands its work to a child: this process is root
+// and the current directory (the site) belongs to another user.
+bool site_of_another_user();
+
 }  // namespace quelvan::filer

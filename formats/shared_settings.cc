@@ -184,7 +184,10 @@ SharedSettingsRead read_shared_settings(FileSystem& files) {
 }
 
 std::optional<std::string> settings_code_page(FileSystem& files) {
-    SharedSettings settings = read_shared_settings(files).settings;
+    return settings_code_page(read_shared_settings(files).settings);
+}
+
+std::optional<std::string> settings_code_page(const SharedSettings& settings) {
     if (!settings.charset)
         return std::nullopt;
     return named_code_page(*settings.charset);

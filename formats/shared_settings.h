@@ -114,5 +114,7 @@ std::string new_shared_settings();
 // the web view and dbfile list; nothing when it names none (or cannot be
 // read).
 std::optional<std::string> settings_code_page(FileSystem& files);
+// The same of settings already read.
+std::optional<std::string> settings_code_page(const SharedSettings& settings);
 
 }  // namespace quelvan::formats
