@@ -71,7 +71,6 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/quelvan-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
 . "$here/site.sh"
 make_bench_site
-list_reads="QUELVAN.CFG doors/BU.BAT LASTTECH db/TECH9.IDX"
 more_reads="QUELVAN.CFG doors/BU.BAT BU.MOR db/TECH8.IDX"
 restore_all="$restore_door; $restore_list; $restore_more"
 

@@ -14,6 +14,7 @@
 #include "common/code_page.h"
 #include "common/command_line.h"
 #include "common/disk.h"
+#include "common/fd_write.h"
 #include "common/lines.h"
 #include "common/text.h"
 #include "filer/import_folder.h"
@@ -214,15 +215,7 @@ std::string send_mail(const std::string& program, const std::string& bytes) {
     }, before{};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &before);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(in[1], bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
+    (void)write_all(in[1], bytes);  // a program that stops reading is told by its status
     ::close(in[1]);
     ::sigaction(SIGPIPE, &before, nullptr);
     int status = 0;

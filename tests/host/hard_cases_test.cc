@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "formats/lock_files.h"
@@ -105,18 +104,6 @@ TEST(StuckClient, SessionEndsWithinTheIdleLimitAndFreesTheLock) {
             {{welcome("N0CALL")}, {"TECH>"}, help_reply(), {"TECH>"}, {bye("N0CALL")}}));
 }
 
-// Waits for `name` in `dir` to hold a number; that number.
-pid_t wait_for_pid_file(const TempDir& dir, const std::string& name, double bound) {
-    auto start = SteadyClock::now();
-    while (seconds_since(start) < bound) {
-        std::string text = slurp(dir.file(name));
-        if (!text.empty() && text.back() == '\n')
-            return static_cast<pid_t>(std::stol(text));
-        ::usleep(20000);
-    }
-    return 0;
-}
-
 // A program that starts a helper of its own and then runs on: the door
 // file's program and its helper are the whole run.
 void write_long_runner(const TempDir& bin, const TempDir& site) {
@@ -138,8 +125,8 @@ TEST(NoOrphans, BbshostKilledWhileItsProgramRunsLeavesNothing) {
     LiveBbshost host({"session", "--site", site.path(), "--call", "N0CALL"}, site.path());
     ASSERT_TRUE(host.read_until("SLOW>", 10));
     host.send("HELP\r");
-    pid_t program = wait_for_pid_file(site, "program.pid", 10);
-    pid_t helper = wait_for_pid_file(site, "helper.pid", 10);
+    pid_t program = pid_in_file(site.file("program.pid"), 10);
+    pid_t helper = pid_in_file(site.file("helper.pid"), 10);
     ASSERT_GT(program, 0);
     ASSERT_GT(helper, 0);
     ASSERT_FALSE(process_gone(program));
@@ -182,14 +169,7 @@ TEST(NoOrphans, TheKeeperOfASessionsRunsHoldsNothingOfTheConnectionAndEndsWithIt
         EXPECT_EQ(reply.find(end), std::string::npos)
             << "a program holds the connection's " << end << ":\n"
             << reply;
-    const std::string children = "/proc/" + std::to_string(host.pid()) + "/task/" +
-                                 std::to_string(host.pid()) + "/children";
-    std::vector<pid_t> below;
-    {
-        std::ifstream list(children);
-        for (long pid; list >> pid;)
-            below.push_back(static_cast<pid_t>(pid));
-    }
+    std::vector<pid_t> below = children_of(host.pid());
     ASSERT_EQ(below.size(), 1u) << "the keeper of the session's runs";
     ::kill(host.pid(), SIGKILL);
     auto start = SteadyClock::now();
@@ -214,15 +194,9 @@ TEST(NoOrphans, AKilledKeeperTakesItsProgramAndTheNextCommandRuns) {
     LiveBbshost host({"session", "--site", site.path(), "--call", "N0CALL"}, site.path());
     ASSERT_TRUE(host.read_until("X>", 10));
     host.send("HELP\r");
-    pid_t program = wait_for_pid_file(site, "program.pid", 10);
+    pid_t program = pid_in_file(site.file("program.pid"), 10);
     ASSERT_GT(program, 0);
-    std::vector<pid_t> below;
-    {
-        std::ifstream list("/proc/" + std::to_string(host.pid()) + "/task/" +
-                           std::to_string(host.pid()) + "/children");
-        for (long pid; list >> pid;)
-            below.push_back(static_cast<pid_t>(pid));
-    }
+    std::vector<pid_t> below = children_of(host.pid());
     ASSERT_EQ(below.size(), 1u) << "the keeper of the session's runs";
     ::kill(below[0], SIGKILL);
     EXPECT_TRUE(all_gone({program}, 10)) << "the program " << program << " is left";
@@ -244,7 +218,7 @@ TEST(NoOrphans, EndOfARunAndAStopSignalTakeEverythingTheProgramStarted) {
     EXPECT_EQ(
         run.out,
         transcript({{welcome("N0CALL")}, {"X>"}, {"done"}, {"X>"}, {bye("N0CALL")}}));
-    pid_t helper = wait_for_pid_file(site, "helper.pid", 5);
+    pid_t helper = pid_in_file(site.file("helper.pid"), 5);
     ASSERT_GT(helper, 0);
     EXPECT_TRUE(all_gone({helper}, 10));
 
@@ -255,8 +229,8 @@ TEST(NoOrphans, EndOfARunAndAStopSignalTakeEverythingTheProgramStarted) {
     LiveBbshost host({"session", "--site", site.path(), "--call", "N0CALL"}, site.path());
     ASSERT_TRUE(host.read_until("SLOW>", 10));
     host.send("HELP\r");
-    pid_t program = wait_for_pid_file(site, "program.pid", 10);
-    pid_t lingering = wait_for_pid_file(site, "helper.pid", 10);
+    pid_t program = pid_in_file(site.file("program.pid"), 10);
+    pid_t lingering = pid_in_file(site.file("helper.pid"), 10);
     ASSERT_GT(program, 0);
     ::kill(host.pid(), SIGTERM);
     std::optional<int> status = host.wait(10);

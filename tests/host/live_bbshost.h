@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,30 @@ inline std::optional<int> wait_for(pid_t pid, double bound) {
             return std::nullopt;
         ::usleep(10000);
     }
+}
+
+// Waits at most `bound` seconds for the file at `path` to hold a whole
+// line (a pid that a test's program wrote there); the pid, or 0 when none
+// came.
+inline pid_t pid_in_file(const std::string& path, double bound) {
+    auto start = SteadyClock::now();
+    while (seconds_since(start) < bound) {
+        std::string text = slurp(path);
+        if (!text.empty() && text.back() == '\n')
+            return static_cast<pid_t>(std::stol(text));
+        ::usleep(10000);
+    }
+    return 0;
+}
+
+// The children of process `pid` (of its main thread), as /proc lists them.
+inline std::vector<pid_t> children_of(pid_t pid) {
+    std::istringstream list(slurp("/proc/" + std::to_string(pid) + "/task/" +
+                                  std::to_string(pid) + "/children"));
+    std::vector<pid_t> children;
+    for (long child; list >> child;)
+        children.push_back(static_cast<pid_t>(child));
+    return children;
 }
 
 // True when process `pid` is gone or a zombie (dead, only not reaped yet).

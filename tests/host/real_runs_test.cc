@@ -14,6 +14,7 @@
 #include "formats/lock_files.h"
 #include "host_site.h"
 #include "live_bbshost.h"
+#include "support/needs.h"
 #include "support/unprivileged.h"
 
 namespace quelvan::test {
@@ -22,17 +23,6 @@ namespace {
 using namespace host_site;
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
-
-// Waits for a file holding a pid, written whole by a rename.
-pid_t pid_from(const TempDir& site, const std::string& name, double bound) {
-    auto start = SteadyClock::now();
-    while (seconds_since(start) < bound) {
-        if (site.exists(name))
-            return static_cast<pid_t>(std::stol(site.read(name)));
-        ::usleep(10000);
-    }
-    return -1;
-}
 
 // Lines of shell that start a process in a session of its own which
 // writes its pid to NAME, ignores SIGTERM and waits long; they go on once
@@ -72,7 +62,7 @@ TEST(Descendants, ASetsidGrandchildIsGoneWhenTheCommandEnds) {
         RunResult run = bbshost(site, {"command", "--site", site.path(), "--call",
                                        "N0CALL", "--time-limit", c.limit, "HELP"});
         EXPECT_EQ(run.status, c.status) << run.err;
-        pid_t grandchild = pid_from(site, "grandchild.pid", 1);
+        pid_t grandchild = pid_in_file(site.file("grandchild.pid"), 1);
         ASSERT_GT(grandchild, 0) << "the grandchild never started";
         // Gone by the time the command has ended, not some time after.
         EXPECT_TRUE(process_gone(grandchild)) << "still running: " << grandchild;
@@ -162,7 +152,7 @@ TEST(Leftovers, ABbshostKilledMidReplyIsCleanedUpAtTheUsersNextCommand) {
     site.write("doors/N0CALL.BAT", crlf({"@GOTO X", ":X", "WRITER", "EXIT"}));
     const Lines command = {"command", "--site", site.path(), "--call", "N0CALL", "HELP"};
     LiveBbshost host(command, site.path());
-    pid_t writer = pid_from(site, "first.pid", 10);
+    pid_t writer = pid_in_file(site.file("first.pid"), 10);
     ASSERT_GT(writer, 0) << "the program never started";
     ::kill(host.pid(), SIGKILL);
     ASSERT_TRUE(host.wait(10));
@@ -338,8 +328,7 @@ TEST(TcpSession, FiftyCommandsEachAfterThePromptAllArrive) {
 // that owner.
 TEST(AsRoot, BbshostBecomesTheSitesOwner) {
     const Identity owner = unprivileged();
-    if (!owner.drop)
-        GTEST_SKIP() << "only root can become another user";
+    SKIP_UNLESS_AVAILABLE(owner.drop, "root (only root can become another user)");
     TempDir site;
     build(site);
     hand_over(site.path());
