@@ -130,6 +130,14 @@ std::unique_ptr<InputFile> ReadTimes::open_input(const std::string& path) {
     return in;
 }
 
+std::unique_ptr<InputFile> ReadTimes::open_existing(std::string_view prefix,
+                                                    std::string_view bare) {
+    std::unique_ptr<InputFile> in = inner().open_existing(prefix, bare);
+    if (in)
+        saw_file(std::string(prefix) + std::string(bare));
+    return in;
+}
+
 std::vector<std::string> ReadTimes::read_lines(const std::string& path) {
     std::vector<std::string> lines = FileSystemWrapper::read_lines(path);
     saw_file(path);

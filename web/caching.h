@@ -63,6 +63,8 @@ class ReadTimes : public FileSystemWrapper {
                                   std::string_view pattern) override;
     std::string read_bytes(const std::string& path) override;
     std::unique_ptr<InputFile> open_input(const std::string& path) override;
+    std::unique_ptr<InputFile> open_existing(std::string_view prefix,
+                                             std::string_view bare) override;
     std::vector<std::string> read_lines(const std::string& path) override;
     int list_directory(std::string_view prefix, std::vector<DirEntry>& entries) override;
 

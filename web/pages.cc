@@ -379,7 +379,10 @@ class PageWriter {
 
     Response text(const SiteDatabase& db, const PageRequest& request) {
         const int number = request.number;
-        if (number > db.ring_last || !has_data(context_.files, db, number))
+        std::unique_ptr<InputFile> in =
+            number > db.ring_last ? nullptr
+                                  : open_data_if_there(context_.files, db, number);
+        if (!in)
             return not_found(
                 db.name, "no text " + std::to_string(number) + " in " + db.name,
                 site_text(db.name) + " has no text " + std::to_string(number) + ".");
@@ -387,7 +390,6 @@ class PageWriter {
         if (request.words)
             from = SearchPlace{join_words(*request.words), request.scope, request.start};
         Catalog catalog(context_.files, db);
-        std::unique_ptr<InputFile> in = open_data(context_.files, db, number);
         auto entry = catalog.entry(number);
         Neighbours near = neighbours(catalog, number);
 

@@ -39,7 +39,7 @@ enum class Scope { Subject, From, FullText };
 struct PageRequest {
     PageKind kind = PageKind::Index;
     std::string database;
-    int number = 0;                    // Text: the file number
+    int number = 0;  // Text: the file number
     // List, Search: entries passed over; Text: the start (`at`) of the
     // search it was reached from.
     int start = 0;

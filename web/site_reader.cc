@@ -120,11 +120,6 @@ std::vector<std::string> index_lines(FileSystem& files, const SiteDatabase& db,
     return files.read_lines(where.index_path(d));
 }
 
-bool has_data(FileSystem& files, const SiteDatabase& db, int number) {
-    formats::Database where = files_of(db);
-    return files.exists(where.dir, where.data_name(formats::file_tag(number)));
-}
-
 std::vector<bool> data_files(FileSystem& files, const SiteDatabase& db) {
     formats::Database where = files_of(db);
     std::vector<bool> present(static_cast<std::size_t>(db.ring_last) + 1, false);
@@ -134,6 +129,12 @@ std::vector<bool> data_files(FileSystem& files, const SiteDatabase& db) {
             present[static_cast<std::size_t>(*number)] = true;
     }
     return present;
+}
+
+std::unique_ptr<InputFile> open_data_if_there(FileSystem& files, const SiteDatabase& db,
+                                              int number) {
+    formats::Database where = files_of(db);
+    return files.open_existing(where.dir, where.data_name(formats::file_tag(number)));
 }
 
 std::unique_ptr<InputFile> open_data(FileSystem& files, const SiteDatabase& db,

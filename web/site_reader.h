@@ -49,8 +49,10 @@ std::optional<int> newest_number(FileSystem& files, const SiteDatabase& db);
 std::vector<std::string> index_lines(FileSystem& files, const SiteDatabase& db,
                                      int digit);
 
-// Whether data file `number` passes the exists test.
-bool has_data(FileSystem& files, const SiteDatabase& db, int number);
+// Data file `number` opened as open_data does when it passes the exists
+// test, found and opened in one look-up; nullptr when it does not.
+std::unique_ptr<InputFile> open_data_if_there(FileSystem& files, const SiteDatabase& db,
+                                              int number);
 
 // Which numbers of the ring have a data file, from one listing of the
 // database's folder: `present[n]` is whether data file n passes the exists
