@@ -27,11 +27,16 @@ test-sanitize:
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The programs alone, without the test framework, in a build of their own.
-demo:
-	@echo "-- building the four programs (no tests) in $(DEMO_BUILD)"
+# Programs alone ($(1), what the message calls them $(2)), without the
+# test framework, in the demo's build of its own.
+define demo_programs
+	@echo "-- building $(2) (no tests) in $(DEMO_BUILD)"
 	@cmake -S . -B $(DEMO_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUELVAN_BUILD_TESTS=OFF $(CMAKE_ARGS) >/dev/null
-	@cmake --build $(DEMO_BUILD) -j $(JOBS) --target quelvan vorlen bbshost dbfile >/dev/null
+	@cmake --build $(DEMO_BUILD) -j $(JOBS) --target $(1) >/dev/null
+endef
+
+demo:
+	$(call demo_programs,quelvan vorlen bbshost dbfile,the four programs)
 	@KEEP=$(KEEP) sh examples/run-demo.sh $(DEMO_BUILD)/bin
 
 # The Debian package, quelvan_VERSION-1_ARCH.deb in $(PKG_BUILD).
@@ -41,9 +46,7 @@ package:
 # lighttpd with the web view on a copy of the demo site, on 127.0.0.1;
 # PORT=... chooses the port (8437). Only the program is built, as for demo.
 web-demo:
-	@echo "-- building quelvan-web (no tests) in $(DEMO_BUILD)"
-	@cmake -S . -B $(DEMO_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUELVAN_BUILD_TESTS=OFF $(CMAKE_ARGS) >/dev/null
-	@cmake --build $(DEMO_BUILD) -j $(JOBS) --target quelvan-web >/dev/null
+	$(call demo_programs,quelvan-web,quelvan-web)
 	@sh examples/web-demo.sh $(DEMO_BUILD)/bin $(PORT)
 
 bench: build
