@@ -13,7 +13,6 @@ namespace quelvan::test::door_texts {
 inline const std::string kBanner =
     "Vorlen V2.13G, Real time server, the door manager for packet-radio BBS text "
     "databases";
-inline const std::string kRule(66, '-');
 inline const std::string kNoDoor = kNoDoorSection;
 inline const std::string kArgs(kBatchArgs);
 

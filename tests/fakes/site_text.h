@@ -109,4 +109,15 @@ inline std::string door_file_text(std::string_view key,
     return crlf(lines) + server_section(key);
 }
 
+// The rule that ends every record of ERROR.LOG.
+inline const std::string kRule(66, '-');
+
+// One record of ERROR.LOG as `program` ("Quelvan", "Vorlen") writes it.
+inline std::string error_record(std::string_view program, int number,
+                                std::string_view message, std::string_view last_file) {
+    return crlf({"*** " + std::string(program) + " *** Execution error # " +
+                     std::to_string(number),
+                 message, "Last file opened " + std::string(last_file), kRule});
+}
+
 }  // namespace quelvan::fakes

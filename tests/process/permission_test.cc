@@ -24,9 +24,7 @@ using namespace door_texts;
 const std::string kDoorFile = door_file_text("TECH", {door_record("TECH")});
 
 std::string error_70(const std::string& who, const std::string& file) {
-    return "*** " + who +
-           " *** Execution error # 70\r\nPermission denied\r\nLast file opened " + file +
-           "\r\n" + kRule + "\r\n";
+    return error_record(who, 70, "Permission denied", file);
 }
 
 const char kMissing[] = "(no such file)";

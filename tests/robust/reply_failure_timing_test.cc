@@ -103,8 +103,7 @@ std::string text_part(int number) {
 const std::string kTail = "TECH Enjoy\r\n";
 
 std::string log_record(const std::string& last_file) {
-    return crlf({"*** Quelvan *** Execution error # 61", "Disk full",
-                 "Last file opened " + last_file, std::string(66, '-')});
+    return error_record("Quelvan", 61, "Disk full", last_file);
 }
 
 struct Case {

@@ -31,11 +31,6 @@ bool is_fifo(const RobustSite& site, const std::string& name) {
     return ::lstat(site.path(name).c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
-std::string error_record(const std::string& program, const std::string& last_file) {
-    return crlf({"*** " + program + " *** Execution error # 75", "Path/File access error",
-                 "Last file opened " + last_file, std::string(66, '-')});
-}
-
 struct Written {
     const char* fifo;     // the file made a FIFO
     const char* program;  // "quelvan" or "vorlen"
@@ -67,7 +62,9 @@ TEST_P(FifoWhereAFileIsWritten, IsAFileError) {
     ASSERT_NE(run.status, kTimedOut) << "the run waited on the FIFO";
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(site.read("ERROR.LOG"),
-              c.status == 1 ? error_record(c.program_name, c.last_file) : "");
+              c.status == 1 ? error_record(c.program_name, 75, "Path/File access error",
+                                           c.last_file)
+                            : "");
     EXPECT_TRUE(is_fifo(site, c.fifo)) << "the FIFO was replaced";
 }
 

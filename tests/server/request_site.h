@@ -19,7 +19,6 @@
 namespace quelvan::test::requests {
 
 inline const std::string kStars = "********************";
-inline const std::string kRule(66, '-');
 inline const std::string kBanner =
     "Quelvan V2.13G, Real time server for packet radio text databases";
 
@@ -97,8 +96,7 @@ inline std::string what_reply(const std::string& db) {
 // An ERROR.LOG entry of the server.
 inline std::string error_entry(int number, const std::string& message,
                                const std::string& last_file) {
-    return crlf({"*** Quelvan *** Execution error # " + std::to_string(number), message,
-                 "Last file opened " + last_file, kRule});
+    return error_record("Quelvan", number, message, last_file);
 }
 
 // Whether a line of the console holds `text`.

@@ -37,6 +37,8 @@ std::string index_line(std::string_view tag, std::string_view call,
 // The parts of a door file (fakes/site_text.h, shared with the fuzz
 // targets).
 using fakes::door_file_text;
+using fakes::error_record;
+using fakes::kRule;
 using fakes::door_record;
 using fakes::door_section_lines;
 using fakes::kBatchArgs;
