@@ -238,10 +238,10 @@ void log_new_errors(FileSystem& files, ErrorLogPlace& place, std::uint64_t from,
 
 // Removes the user's leftover temporary files; the lock is held.
 void clear_leftovers(FileSystem& files, DoorDirectory& doors, const std::string& call) {
-    remove_leftovers(files, "", call);
+    remove_leftovers(files, "", call, formats::SiteFolder::Site);
     try {
         if (auto dir = doors.get(files))
-            remove_leftovers(files, *dir, call);
+            remove_leftovers(files, *dir, call, formats::SiteFolder::Door);
     } catch (const ExecutionError&) {
         // No readable VORLEN.CFG: the run says so itself.
     }
