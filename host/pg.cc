@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "host/connection.h"
 #include "host/fd_io.h"
+#include "host/hints.h"
 #include "host/line_input.h"
 #include "host/process.h"
 #include "host/session.h"
@@ -99,32 +100,33 @@ int serve_line(PgOptions& options, long level, std::string line, PgOutput& out) 
         log_line("FBB program started");
         out.line(welcome_line(call));
     }
-    auto database = [&] {
+    auto database_now = [&] {
         auto files = options.host.files();
         return current_database(*files, call);
     };
+    // The database open before the line: read once, for the hints of the
+    // line and for the prompt when no command runs.
+    const std::string database = database_now();
     if (line.size() > max_line_length) {
         log_line("a line too long was refused");
         out.line(line_too_long_text());
-        out.line(prompt_line(database()));
+        out.line(prompt_line(database));
         return kPgCallAgain;
     }
-    Route route;
-    {
-        auto files = options.host.files();
-        route = route_user_line(*files, call, line);
-    }
+    Route route = route_line(expand_hints(line, database));
     if (route.kind == RouteKind::Nothing) {
-        out.line(prompt_line(database()));
+        out.line(prompt_line(database));
         return kPgCallAgain;
     }
     Answer answer;
     try {
         answer = run_user_command(options.host, call, route);
     } catch (const HostError& error) {
+        // The command may have got as far as the door file: the prompt
+        // shows what it holds now.
         log_line(error.what());
         answer.lines = {kCannotRun};
-        answer.database = database();
+        answer.database = database_now();
     }
     if (answer.stopped)
         return kPgCallAgain;
