@@ -5,6 +5,7 @@
 
 #include "common/console.h"
 #include "common/files.h"
+#include "common/lines.h"
 #include "common/text.h"
 
 namespace quelvan {
@@ -144,6 +145,27 @@ std::string error_log_record(std::string_view program, int number,
     }
     record += std::string(66, '-') + "\r\n";
     return record;
+}
+
+std::vector<std::string> error_log_records(std::string_view text) {
+    std::vector<std::string> records;
+    std::string record;
+    auto flush = [&] {
+        if (!record.empty())
+            records.push_back(record);
+        record.clear();
+    };
+    for (const std::string& line : split_lines(text)) {
+        std::string_view part = trim(line);
+        if (!part.empty() && part.find_first_not_of('-') == std::string_view::npos) {
+            flush();
+            continue;
+        }
+        if (!part.empty())
+            record += (record.empty() ? "" : " / ") + std::string(part);
+    }
+    flush();
+    return records;
 }
 
 std::string missing_file_line(std::string_view program, int number,

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/error.h"
 #include "common/exit_status.h"
@@ -58,6 +59,13 @@ inline constexpr const char* kErrorLogFile = "ERROR.LOG";
 // "Vorlen".
 std::string error_log_record(std::string_view program, int number,
                              std::string_view last_file_opened);
+
+// The records in a piece of ERROR.LOG, each as one line: its lines
+// trimmed, the empty ones left out, the others joined by " / ". A line of
+// hyphens alone ends a record (the rule error_log_record closes it with);
+// what follows the last rule is a record too, so a piece cut anywhere, or
+// written by hand, loses nothing. A record of no text is left out.
+std::vector<std::string> error_log_records(std::string_view text);
 
 // The console line after the execution-error line when the error is a
 // missing file (53) or folder (76): it names the path and says what to do.

@@ -6,6 +6,7 @@
 #include "host/line_input.h"
 #include "host/process.h"
 #include "host/session.h"
+#include "host/user_site.h"
 
 namespace quelvan::host {
 
@@ -30,19 +31,15 @@ int run_command(const CommandOptions& options, int out_fd) {
         throw HostError("no command given");
     set_log_callsign(call);
     watch_stop_signals();
-    formats::SharedSettings shared;
-    try {
-        shared = open_site(*options.host.files(), options.site);
-    } catch (const SiteRefused& refused) {
-        log_line("command refused: " + std::string(refused.what()));
-        (void)write_all(out_fd, kSiteUnreachable + options.eol);
-        return refused.status();
-    }
-    if (options.log_file.empty() && shared.log)
-        log_to_file(*shared.log);
+    const UserMode mode{
+        "command", {}, &formats::SharedSettings::time_limit, kDefaultTimeLimit};
+    UserSite site = open_user_site(
+        *options.host.files(), {options.site, options.log_file, options.time_limit}, mode,
+        [&](const std::string& text) { (void)write_all(out_fd, text + options.eol); });
+    if (site.refused)
+        return *site.refused;
     HostSettings host = options.host;
-    host.time_limit =
-        options.time_limit.value_or(shared.time_limit.value_or(kDefaultTimeLimit));
+    host.time_limit = site.time_limit;
     Route route = route_user_line(*host.files(), call, line);
     if (route.kind == RouteKind::Leave)
         return exit_status::ok;

@@ -1,7 +1,5 @@
 #include "host/leftovers.h"
 
-#include <algorithm>
-
 #include "common/execution_error.h"
 #include "common/temporary_names.h"
 #include "common/text.h"
@@ -9,28 +7,29 @@
 
 namespace quelvan::host {
 
-namespace {
-
-bool all_letters_or_digits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), is_letter_or_digit);
+bool is_leftover_of(std::string_view name, const std::string& call,
+                    formats::SiteFolder folder) {
+    // A temporary file for CALL + a name ending that the table of site
+    // files gives to a file of one user's sessions in `folder`.
+    auto target = replaced_by_temporary(name);
+    if (call.empty() || !target)
+        return false;
+    const std::string upper_target = upper(*target);
+    const std::string upper_call = upper(call);
+    for (const auto& suffix : formats::user_session_suffixes(folder)) {
+        if (upper_target == upper_call + suffix)
+            return true;
+    }
+    return false;
 }
 
-}  // namespace
-
 bool is_leftover_of(std::string_view name, const std::string& call) {
-    // A temporary file for CALL.EXT, the extension one to three letters or
-    // digits: the reply or a state file of this user.
-    auto target = replaced_by_temporary(name);
-    const std::string head = upper(call) + ".";
-    if (call.empty() || !target || target->size() <= head.size() ||
-        upper(target->substr(0, head.size())) != head)
-        return false;
-    std::string_view extension = target->substr(head.size());
-    return extension.size() <= 3 && all_letters_or_digits(extension);
+    return is_leftover_of(name, call, formats::SiteFolder::Site) ||
+           is_leftover_of(name, call, formats::SiteFolder::Door);
 }
 
 void remove_leftovers(FileSystem& files, const std::string& prefix,
-                      const std::string& call) {
+                      const std::string& call, formats::SiteFolder folder) {
     std::vector<std::string> found;
     try {
         found = files.find(prefix, "." + call + ".*");
@@ -38,7 +37,7 @@ void remove_leftovers(FileSystem& files, const std::string& prefix,
         return;
     }
     for (const auto& name : found) {
-        if (!is_leftover_of(name, call))
+        if (!is_leftover_of(name, call, folder))
             continue;
         try {
             files.remove(prefix + name);

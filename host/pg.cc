@@ -8,9 +8,11 @@
 #include "common/text.h"
 #include "host/connection.h"
 #include "host/fd_io.h"
+#include "host/hints.h"
 #include "host/line_input.h"
 #include "host/process.h"
 #include "host/session.h"
+#include "host/user_site.h"
 
 namespace quelvan::host {
 
@@ -78,46 +80,53 @@ std::string call_for_log(const std::string& text) {
 int serve_line(PgOptions& options, long level, std::string line, PgOutput& out) {
     std::string call = callsign(options.call);
     watch_stop_signals();
-    formats::SharedSettings shared = open_site(*options.host.files(), options.site);
-    if (options.log_file.empty() && shared.log)
-        log_to_file(*shared.log);
+    const UserMode mode{"FBB program",
+                        {leave_hint},
+                        &formats::SharedSettings::pg_time_limit,
+                        kPgTimeLimit};
+    UserSite site = open_user_site(
+        *options.host.files(), {options.site, options.log_file, options.time_limit}, mode,
+        [&](const std::string& text) { out.line(text); });
+    if (site.refused)
+        return kPgCallAgain;
+    const formats::SharedSettings& shared = site.shared;
     // (CodePage cannot move: it is made in its place.)
     std::unique_ptr<CodePage> page(new CodePage(user_code_page(
         options.charset.value_or(shared.charset.value_or(kDefaultCodePage)))));
     line = page->from_utf8(line);
     out.use(std::move(page));
-    options.host.time_limit =
-        options.time_limit.value_or(shared.pg_time_limit.value_or(kPgTimeLimit));
+    options.host.time_limit = site.time_limit;
     if (level == 0) {
         log_line("FBB program started");
         out.line(welcome_line(call));
     }
-    auto database = [&] {
+    auto database_now = [&] {
         auto files = options.host.files();
         return current_database(*files, call);
     };
+    // The database open before the line: read once, for the hints of the
+    // line and for the prompt when no command runs.
+    const std::string database = database_now();
     if (line.size() > max_line_length) {
         log_line("a line too long was refused");
         out.line(line_too_long_text());
-        out.line(prompt_line(database()));
+        out.line(prompt_line(database));
         return kPgCallAgain;
     }
-    Route route;
-    {
-        auto files = options.host.files();
-        route = route_user_line(*files, call, line);
-    }
+    Route route = route_line(expand_hints(line, database));
     if (route.kind == RouteKind::Nothing) {
-        out.line(prompt_line(database()));
+        out.line(prompt_line(database));
         return kPgCallAgain;
     }
     Answer answer;
     try {
         answer = run_user_command(options.host, call, route);
     } catch (const HostError& error) {
+        // The command may have got as far as the door file: the prompt
+        // shows what it holds now.
         log_line(error.what());
         answer.lines = {kCannotRun};
-        answer.database = database();
+        answer.database = database_now();
     }
     if (answer.stopped)
         return kPgCallAgain;
@@ -149,10 +158,6 @@ int run_pg(PgOptions& options, int out_fd) {
             return kPgBackToBbs;
         }
         status = serve_line(options, *level, line, out);
-    } catch (const SiteRefused& refused) {
-        log_line("FBB program refused: " + std::string(refused.what()));
-        out.line(kSiteUnreachable);
-        out.line(leave_hint);
     } catch (const ExecutionError& error) {
         log_line(std::string(error_message(error.number())));
         out.line(kSiteUnreachable);

@@ -14,6 +14,7 @@
 #include "host/hints.h"
 #include "host/host_error.h"
 #include "host/process.h"
+#include "host/user_site.h"
 
 namespace quelvan::host {
 
@@ -208,22 +209,18 @@ int run_session(const SessionOptions& given, int in_fd, int out_fd) {
     if (options.call)
         call = callsign(*options.call);
     set_log_callsign(call.value_or(""));
-    formats::SharedSettings shared;
-    try {
-        shared = open_site(*options.host.files(), options.site);
-    } catch (const SiteRefused& refused) {
-        // Before the callsign, the greeting and any file: one line, and
-        // the reason for the sysop.
-        log_line("session refused: " + std::string(refused.what()));
-        (void)write_all(out_fd, kSiteUnreachable + options.eol);
-        return refused.status();
-    }
-    if (options.log_file.empty() && shared.log)
-        log_to_file(*shared.log);
+    // A refused site gets one line, before the callsign, the greeting and
+    // any file.
+    const UserMode mode{
+        "session", {}, &formats::SharedSettings::time_limit, kDefaultTimeLimit};
+    UserSite site = open_user_site(
+        *options.host.files(), {options.site, options.log_file, options.time_limit}, mode,
+        [&](const std::string& text) { (void)write_all(out_fd, text + options.eol); });
+    if (site.refused)
+        return *site.refused;
     if (!options.charset)
-        options.charset = shared.charset.value_or(kDefaultCodePage);
-    options.host.time_limit =
-        options.time_limit.value_or(shared.time_limit.value_or(kDefaultTimeLimit));
+        options.charset = site.shared.charset.value_or(kDefaultCodePage);
+    options.host.time_limit = site.time_limit;
     std::string peer = peer_of(in_fd);
     send_without_delay(out_fd);
     ConnectionSettings connection;

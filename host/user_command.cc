@@ -191,8 +191,7 @@ constexpr std::uint64_t kMostErrorBytes = 16 * 1024;
 
 // Copies the records that the run added to ERROR.LOG (from byte `from`
 // on) to the sysop's log, one line each, with the time and the callsign
-// that ERROR.LOG lacks. A record's lines are joined by " / "; its closing
-// rule of hyphens ends it.
+// that ERROR.LOG lacks, as error_log_records reads them.
 void log_new_errors(FileSystem& files, ErrorLogPlace& place, std::uint64_t from,
                     const std::string& command) {
     try {
@@ -215,22 +214,8 @@ void log_new_errors(FileSystem& files, ErrorLogPlace& place, std::uint64_t from,
         });
         if (added.size() > kMostErrorBytes)
             added.resize(kMostErrorBytes);
-        std::string record;
-        auto flush = [&] {
-            if (!record.empty())
-                log_line(command + ": " + kErrorLogFile + ": " + record);
-            record.clear();
-        };
-        for (const std::string& line : FileSystem::split_lines(added)) {
-            std::string_view text = trim(line);
-            if (!text.empty() && text.find_first_not_of('-') == std::string_view::npos) {
-                flush();
-                continue;
-            }
-            if (!text.empty())
-                record += (record.empty() ? "" : " / ") + std::string(text);
-        }
-        flush();
+        for (const std::string& record : error_log_records(added))
+            log_line(command + ": " + kErrorLogFile + ": " + record);
     } catch (const ExecutionError&) {
         // An ERROR.LOG that cannot be read keeps its records to itself.
     }
@@ -238,10 +223,10 @@ void log_new_errors(FileSystem& files, ErrorLogPlace& place, std::uint64_t from,
 
 // Removes the user's leftover temporary files; the lock is held.
 void clear_leftovers(FileSystem& files, DoorDirectory& doors, const std::string& call) {
-    remove_leftovers(files, "", call);
+    remove_leftovers(files, "", call, formats::SiteFolder::Site);
     try {
         if (auto dir = doors.get(files))
-            remove_leftovers(files, *dir, call);
+            remove_leftovers(files, *dir, call, formats::SiteFolder::Door);
     } catch (const ExecutionError&) {
         // No readable VORLEN.CFG: the run says so itself.
     }

@@ -27,6 +27,38 @@ TEST(ErrorMessages, TableHasItsEntriesAndItsGaps) {
     }
 }
 
+// ERROR.LOG's records as the host copies them to the sysop's log: one
+// line each, whatever the piece of the file holds.
+TEST(ErrorRecords, EachRecordIsOneLineEndedByItsRule) {
+    const std::string rule(66, '-');
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> records;
+    } cases[] = {
+        {"nothing", "", {}},
+        {"one as written",
+         error_log_record("Quelvan", 62, "QUELVAN.CFG"),
+         {"*** Quelvan *** Execution error # 62 / Input past end of file / "
+          "Last file opened QUELVAN.CFG"}},
+        {"two, the second without a message",
+         error_log_record("Quelvan", 53, "A.DAT") + error_log_record("Vorlen", 15, ""),
+         {"*** Quelvan *** Execution error # 53 / File NOT found / Last file opened "
+          "A.DAT",
+          "*** Vorlen *** Execution error # 15"}},
+        {"cut before its rule",
+         "*** Vorlen *** Execution error # 61\r\nDisk full\r\n",
+         {"*** Vorlen *** Execution error # 61 / Disk full"}},
+        {"bare line ends, spaces and blank lines",
+         "  first  \n\n second\n" + rule + "\nthird\n",
+         {"first / second", "third"}},
+        {"rules with nothing between", rule + "\r\n" + rule + "\r\n---\r\n", {}},
+        {"a line of hyphens and more is text", "-- note --\r\n-\r\n", {"-- note --"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(error_log_records(c.text), c.records) << c.what;
+}
+
 TEST(ErrorRecord, NamesProgramNumberMessageAndLastFile) {
     EXPECT_EQ(error_log_record("Quelvan", 62, "QUELVAN.CFG"),
               "*** Quelvan *** Execution error # 62\r\n"
