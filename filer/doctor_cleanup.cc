@@ -16,6 +16,7 @@
 #include "filer/site_commands.h"
 #include "filer/site_paths.h"
 #include "formats/door_file.h"
+#include "formats/help_files.h"
 #include "formats/index_file.h"
 #include "formats/lock_files.h"
 #include "formats/newest_number.h"
@@ -144,9 +145,9 @@ std::optional<Guard> guard_of(const Layout& layout, const std::string& dir,
             return Guard{in_dir(db.real_dir, database_lock_file_name(db.name))};
     }
     if (dir == "." && (target == kQuelvanConfigFile || target == kVorlenConfigFile ||
-                       target.rfind("LAST", 0) == 0))
+                       newest_file_database(target).has_value()))
         return Guard{config_lock_file_name()};
-    if (dir == layout.text_dir && target.rfind("KESO", 0) == 0)
+    if (dir == layout.text_dir && is_database_text_name(target))
         return Guard{config_lock_file_name()};
     return std::nullopt;
 }
