@@ -399,7 +399,7 @@ std::string keep_waiting(Env& env, PendingText& text, double wait) {
     try {
         env.files.make_directories(formats::kPendingDir);
         FileLock lock;
-        std::string path = std::string(formats::kPendingDir) + formats::kPendingLockFile;
+        const std::string path = formats::pending_lock_path();
         std::string problem = lock.acquire(env.files, path, path, wait);
         if (!problem.empty())
             return problem;
@@ -534,7 +534,7 @@ bool pending_folder_exists(FileSystem& files) {
 // had.
 std::optional<PendingText> take_waiting(Env& env, int number, double wait,
                                         FileLock& lock) {
-    std::string path = std::string(formats::kPendingDir) + formats::kPendingLockFile;
+    const std::string path = formats::pending_lock_path();
     if (pending_folder_exists(env.files)) {
         std::string problem = lock.acquire(env.files, path, path, wait);
         if (!problem.empty()) {
@@ -584,8 +584,7 @@ Answer answer_to_waiting(const PendingText& text) {
 // or FBB only: the sysop's terminal is no way to the sender).
 void close_waiting(Env& env, const formats::SharedSettings& settings,
                    const PendingText& text, Answer answer, Outcome& outcome) {
-    env.files.remove(std::string(formats::kPendingDir) +
-                     formats::pending_file_name(text.number));
+    formats::remove_pending(env.files, text.number);
     if (answer.to.empty()) {
         env.console.line(
             "dbfile: its sender is not answered (the message was an "
@@ -660,9 +659,8 @@ int list_pending(const Args& args, Env& env) {
     for (int number : numbers) {
         std::optional<PendingText> text = formats::read_pending(env.files, number);
         if (!text) {
-            env.console.out(cat(number,
-                                "  (not a waiting text's file: ", formats::kPendingDir,
-                                formats::pending_file_name(number), ")\n"));
+            env.console.out(cat(number, "  (not a waiting text's file: ",
+                                formats::pending_file_path(number), ")\n"));
             continue;
         }
         std::string call = text->call;
