@@ -245,10 +245,7 @@ Filed file_text(Env& env, const std::string& database, const std::string& call,
         else
             filed.number = filing.numbers[0];
     } catch (const ExecutionError& failure) {
-        filed.problem =
-            cat(error_message(failure.number()), " (error ", failure.number(), ")");
-        if (!env.files.last_opened().empty())
-            filed.problem += " at " + env.files.real_path(env.files.last_opened());
+        filed.problem = failure_text_at(failure, env.files);
         filed.may_pass = true;
     }
     return filed;
@@ -407,7 +404,7 @@ std::string keep_waiting(Env& env, PendingText& text, double wait) {
         text.number = numbers.empty() ? 1 : numbers.back() + 1;
         formats::write_pending(env.files, text);
     } catch (const ExecutionError& failure) {
-        return cat(error_message(failure.number()), " (error ", failure.number(), ")");
+        return failure_text(failure);
     }
     return "";
 }
