@@ -40,11 +40,6 @@ bool holds(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-// Control characters as blanks, blanks around taken away.
-std::string printable(std::string_view text) {
-    return std::string(trim(controls_as_blanks(text)));
-}
-
 // A call sign as FBB gives it, without the SSID and a BBS after "@".
 std::string bare_call(std::string call) {
     call = call.substr(0, call.find('@'));
@@ -80,7 +75,7 @@ std::string database_list(const std::vector<std::string>& databases) {
 // names it came to, else by its title's "NAME:" prefix.
 void find_database(const Message& message, const MailSettings& mail,
                    const std::vector<std::string>& databases, Intake& in) {
-    std::string title = printable(message.title);
+    std::string title = as_one_line(message.title);
     for (const auto& [database, names] : mail.database_names) {
         for (const auto& to : message.to) {
             if (holds(names, to)) {
@@ -110,7 +105,7 @@ void find_database(const Message& message, const MailSettings& mail,
 // cut to the subject field.
 void fit_subject(const Message& message, Intake& in) {
     if (in.subject.empty()) {
-        in.subject = printable(first_line_subject(message.text));
+        in.subject = as_one_line(first_line_subject(message.text));
         if (!in.subject.empty())
             in.notes.push_back("The subject was taken from the text's first line.");
     }
@@ -428,7 +423,7 @@ Answer answer_for(const Message& message, const Intake& in) {
     answer.fbb = message.from_fbb;
     answer.to = in.answer_to;
     answer.from = in.server;
-    answer.title = message.title.empty() ? in.subject : printable(message.title);
+    answer.title = message.title.empty() ? in.subject : as_one_line(message.title);
     answer.message_id = message.message_id;
     return answer;
 }
@@ -452,7 +447,7 @@ Outcome take_message(const Message& message, std::size_t size,
                          " was not filed: " + in.refusal);
         answer.lines = {
             "Your message " +
-            quoted(printable(message.title.empty() ? "(no title)" : message.title)) +
+            quoted(as_one_line(message.title.empty() ? "(no title)" : message.title)) +
             " was not filed: " + in.refusal + "."};
         give_answer(env, settings, answer, from_address, true, outcome);
         outcome.status = exit_status::refused;
@@ -487,7 +482,7 @@ Outcome take_message(const Message& message, std::size_t size,
     text.server = in.server;
     text.database = in.database;
     text.subject = in.subject;
-    text.title = printable(message.title);
+    text.title = as_one_line(message.title);
     text.message_id = message.message_id;
     text.notes = {why_waiting};
     text.notes.insert(text.notes.end(), in.notes.begin(), in.notes.end());
@@ -719,7 +714,7 @@ int reject_pending(const Args& args, Env& env, const FilerHost& host) {
     std::optional<int> number = waiting_number(args.words[0], env);
     if (!number)
         return exit_status::usage;
-    std::string reason = printable(args.value("--reason"));
+    std::string reason = as_one_line(args.value("--reason"));
     if (reason.empty()) {
         env.console.line("dbfile: reject needs --reason TEXT, which the sender is told");
         return exit_status::usage;

@@ -13,11 +13,6 @@ namespace {
 
 constexpr const char* kSuffix = ".MSG";
 
-// A header value on one line: control characters become blanks.
-std::string one_line(std::string_view value) {
-    return std::string(trim(controls_as_blanks(value)));
-}
-
 bool all_digits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(),
                                         [](char c) { return c >= '0' && c <= '9'; });
@@ -49,7 +44,7 @@ std::string pending_bytes(const PendingText& text) {
     std::string bytes;
     auto header = [&](const char* key, std::string_view value) {
         if (!value.empty())
-            bytes += std::string(key) + ": " + one_line(value) + "\n";
+            bytes += std::string(key) + ": " + as_one_line(value) + "\n";
     };
     header("Number", std::to_string(text.number));
     header("Time", text.time);
