@@ -295,7 +295,8 @@ std::vector<std::string> check_create(const Args& args, NewDatabase& wanted, Env
         return problems;
     // One configuration change at a time on the site.
     const std::string lock_file = config_lock_file_name();
-    std::string problem = config_lock.acquire(env.files, lock_file, lock_file, args.wait);
+    std::string problem = config_lock.acquire(env.files, lock_file, lock_file, args.wait,
+                                              Guarded::Configuration);
     if (!problem.empty())
         return {problem};
     site = read_site_config(env.files);

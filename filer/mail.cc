@@ -392,7 +392,8 @@ std::string keep_waiting(Env& env, PendingText& text, double wait) {
         env.files.make_directories(formats::kPendingDir);
         FileLock lock;
         const std::string path = formats::pending_lock_path();
-        std::string problem = lock.acquire(env.files, path, path, wait);
+        std::string problem =
+            lock.acquire(env.files, path, path, wait, Guarded::WaitingTexts);
         if (!problem.empty())
             return problem;
         std::vector<int> numbers = formats::pending_numbers(env.files);
@@ -528,7 +529,8 @@ std::optional<PendingText> take_waiting(Env& env, int number, double wait,
                                         FileLock& lock) {
     const std::string path = formats::pending_lock_path();
     if (pending_folder_exists(env.files)) {
-        std::string problem = lock.acquire(env.files, path, path, wait);
+        std::string problem =
+            lock.acquire(env.files, path, path, wait, Guarded::WaitingTexts);
         if (!problem.empty()) {
             env.console.line("dbfile: " + problem);
             return std::nullopt;

@@ -72,8 +72,8 @@ int remove_database(const Args& args, Env& env) {
     }
     FileLock config_lock;
     const std::string lock_file = config_lock_file_name();
-    if (std::string problem =
-            config_lock.acquire(env.files, lock_file, lock_file, args.wait);
+    if (std::string problem = config_lock.acquire(env.files, lock_file, lock_file,
+                                                  args.wait, Guarded::Configuration);
         !problem.empty())
         return refuse_change(env, {problem});
 
