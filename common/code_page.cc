@@ -18,13 +18,6 @@ void reset(void* converter) {
     ::iconv(handle(converter), nullptr, nullptr, nullptr, nullptr);
 }
 
-bool all_ascii(std::string_view bytes) {
-    unsigned char any = 0;
-    for (unsigned char c : bytes)
-        any |= c;
-    return any < 0x80;
-}
-
 // How many bytes the character at the start of `text` takes, taken as
 // UTF-8: its whole sequence when it is one, else 1.
 std::size_t utf8_length(const char* text, std::size_t left) {

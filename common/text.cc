@@ -212,6 +212,27 @@ std::string join_words(std::string_view text) {
     return join_words(words.data(), words.size());
 }
 
+std::string as_one_line(std::string_view text) {
+    return std::string(trim(controls_as_blanks(text)));
+}
+
+bool all_ascii(std::string_view bytes) {
+    unsigned char any = 0;
+    for (unsigned char c : bytes)
+        any |= c;
+    return any < 0x80;
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 std::string controls_as_blanks(std::string_view text) {
     std::string line(text);
     for (char& c : line) {

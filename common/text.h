@@ -59,6 +59,17 @@ bool is_plain_name(std::string_view name);
 // a value that must stay on one line of a file or a message.
 std::string controls_as_blanks(std::string_view text);
 
+// A value kept to one line: control characters as blanks (as
+// controls_as_blanks), blanks around it taken away.
+std::string as_one_line(std::string_view text);
+
+// Whether every byte of `bytes` is below 128.
+bool all_ascii(std::string_view bytes);
+
+// The value of a hexadecimal digit in either case; -1 for any other
+// character.
+int hex_value(char c);
+
 // A file's text as a reader sees it: everything before its first Ctrl-Z
 // (the DOS end-of-file mark), or all of it when it holds none.
 std::string_view text_before_eof(std::string_view bytes);

@@ -49,14 +49,6 @@ std::string base64(std::string_view bytes) {
     return text;
 }
 
-bool all_ascii(std::string_view text) {
-    for (unsigned char c : text) {
-        if (c >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 // A header value: as it is in ASCII, else one encoded word of UTF-8.
 std::string header_value(const std::string& utf8) {
     if (all_ascii(utf8))

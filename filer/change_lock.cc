@@ -42,7 +42,7 @@ std::string lock_for_change(FileSystem& files, const Target& target, double wait
                ") or correct " + kQuelvanConfigFile;
     }
     std::string bare = database_lock_file_name(target.db.name);
-    std::string path = (*dir == "." ? "" : *dir + "/") + bare;
+    std::string path = in_directory(*dir, bare);
     // Named as it stands on disk.
     return lock.acquire(files, path, files.real_path(path), wait_seconds);
 }

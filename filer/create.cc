@@ -70,13 +70,6 @@ std::string dir_problem(const std::string& dir) {
     return "";
 }
 
-void write_file(FileSystem& files, const std::string& path, const std::string& bytes,
-                WriteMode mode) {
-    auto out = files.open_output(path, mode);
-    out->write(bytes);
-    out->close();
-}
-
 // What the sysop asked for.
 struct NewDatabase {
     std::string given;  // the name as typed
@@ -302,7 +295,8 @@ std::vector<std::string> check_create(const Args& args, NewDatabase& wanted, Env
         return problems;
     // One configuration change at a time on the site.
     const std::string lock_file = config_lock_file_name();
-    std::string problem = config_lock.acquire(env.files, lock_file, lock_file, args.wait);
+    std::string problem = config_lock.acquire(env.files, lock_file, lock_file, args.wait,
+                                              Guarded::Configuration);
     if (!problem.empty())
         return {problem};
     site = read_site_config(env.files);
@@ -337,7 +331,8 @@ std::string make_database_directory(const NewDatabase& wanted, double wait, Env&
 void write_database_files(const NewDatabase& wanted, const ServerSettings& server,
                           const Progress& progress, Env& env) {
     if (!progress.newest)
-        write_file(env.files, newest_file_name(wanted.name), "0\r\n", WriteMode::Replace);
+        write_whole_file(env.files, newest_file_name(wanted.name), "0\r\n",
+                         WriteMode::Replace);
     const std::string& text_dir = server.text_dir;
     for (const auto& [bare, bytes] :
          {std::pair<std::string, std::string>{
@@ -349,18 +344,18 @@ void write_database_files(const NewDatabase& wanted, const ServerSettings& serve
             env.console.text(
                 cat("dbfile: ", env.files.real_path(path), " exists; kept as it is\n"));
         else
-            write_file(env.files, path, bytes, WriteMode::Replace);
+            write_whole_file(env.files, path, bytes, WriteMode::Replace);
     }
 }
 
 void add_to_configuration(const NewDatabase& wanted, const SiteConfig& site,
                           const Progress& progress, Env& env) {
     if (!progress.section)
-        write_file(env.files, kQuelvanConfigFile,
-                   with_server_section(site.server_bytes, wanted.name, wanted.dir,
-                                       wanted.capacity),
-                   WriteMode::Replace);
-    write_file(
+        write_whole_file(env.files, kQuelvanConfigFile,
+                         with_server_section(site.server_bytes, wanted.name, wanted.dir,
+                                             wanted.capacity),
+                         WriteMode::Replace);
+    write_whole_file(
         env.files, kVorlenConfigFile,
         with_door_entry(site.door_bytes, wanted.name, wanted.description, "QUELVAN"),
         WriteMode::Replace);

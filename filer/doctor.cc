@@ -226,8 +226,8 @@ void check_partial_creates(Report& report, FileSystem& files, const SiteSettings
                          " --description TEXT, or undo it with dbfile remove-database " +
                          name);
     }
-    for (const auto& bare : files.find("", "LAST*")) {
-        std::string name = bare.substr(4);
+    for (const auto& bare : files.find("", kNewestFilePattern)) {
+        std::string name = newest_file_database(bare).value_or("");
         if (!database_name_problem(name).empty() || find_section(site.server, name) ||
             find_entry(site.door, name))
             continue;

@@ -16,6 +16,7 @@
 #include "filer/site_commands.h"
 #include "filer/site_paths.h"
 #include "formats/door_file.h"
+#include "formats/help_files.h"
 #include "formats/index_file.h"
 #include "formats/lock_files.h"
 #include "formats/newest_number.h"
@@ -40,10 +41,6 @@ struct Entry {
     std::int64_t mtime = 0;
 };
 
-std::string in_dir(const std::string& dir, const std::string& name) {
-    return dir == "." ? name : dir + "/" + name;
-}
-
 // The regular files of a real directory (as real_directory gives it), in
 // ascending order of name; links and what is not a regular file are left
 // out, so that nothing is ever removed through a link.
@@ -53,7 +50,7 @@ std::vector<Entry> regular_files(FileSystem& files, const std::string& dir) {
     if (files.list_directory(dir, listed) != 0)
         return entries;
     for (const auto& entry : listed) {
-        std::string path = in_dir(dir, entry.name);
+        std::string path = in_directory(dir, entry.name);
         FileInfo info;
         if (files.disk().stat(path, info, Links::NoFollow) == 0 &&
             info.kind == FileKind::Regular)
@@ -141,12 +138,12 @@ std::optional<Guard> guard_of(const Layout& layout, const std::string& dir,
     for (const auto& db : layout.databases) {
         if ((dir == db.real_dir && is_database_file(db, target)) ||
             (dir == "." && target == newest_file_name(db.name)))
-            return Guard{in_dir(db.real_dir, database_lock_file_name(db.name))};
+            return Guard{in_directory(db.real_dir, database_lock_file_name(db.name))};
     }
     if (dir == "." && (target == kQuelvanConfigFile || target == kVorlenConfigFile ||
-                       target.rfind("LAST", 0) == 0))
+                       newest_file_database(target).has_value()))
         return Guard{config_lock_file_name()};
-    if (dir == layout.text_dir && target.rfind("KESO", 0) == 0)
+    if (dir == layout.text_dir && is_database_text_name(target))
         return Guard{config_lock_file_name()};
     return std::nullopt;
 }

@@ -329,11 +329,7 @@ int run_filer(const std::vector<std::string>& args, Env& env, const FilerHost& h
         }
     } catch (const ExecutionError& failure) {
         // What failed, where, and what the sysop does about it.
-        std::string message = cat("dbfile: ", error_message(failure.number()), " (error ",
-                                  failure.number(), ")");
-        // The path as it stands on disk, not as the configuration spells it.
-        if (!env.files.last_opened().empty())
-            message += " at " + env.files.real_path(env.files.last_opened());
+        std::string message = "dbfile: " + failure_text_at(failure, env.files);
         switch (options.action) {
             case Action::Add:
             case Action::Import:

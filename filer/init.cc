@@ -24,12 +24,6 @@ bool printable_line(std::string_view text) {
     return true;
 }
 
-void write_file(FileSystem& files, const std::string& path, const std::string& bytes) {
-    auto out = files.open_output(path, WriteMode::Truncate);
-    out->write(bytes);
-    out->close();
-}
-
 std::string door_help(std::string_view site) {
     return "The door manager of " + std::string(site) +
            " opens and closes its databases.\r\n"
@@ -85,15 +79,21 @@ int make_site(const std::string& dir, const std::string& site, Env& env) {
                 env, {"cannot make the directory " + root + sub + ": " +
                       std::strerror(error) + "; check that you may write there"});
     }
-    write_file(env.files, root + kQuelvanConfigFile, new_server_config(site));
-    write_file(env.files, root + kVorlenConfigFile, new_door_config(site));
-    write_file(env.files, root + kClosedDoorText,
-               "No database door is open.\r\n"
-               "Enter DOOR I to see the databases, or DOOR GOTO name to open one.\r\n");
-    write_file(env.files, root + kSiteDoorDir + kDoorHelpFile, door_help(site));
-    write_file(env.files, root + kSiteDoorDir + kDoorTrailerFile,
-               "73 de " + site + "\r\n");
-    write_file(env.files, root + kSharedSettingsFile, new_shared_settings());
+    write_whole_file(env.files, root + kQuelvanConfigFile, new_server_config(site),
+                     WriteMode::Truncate);
+    write_whole_file(env.files, root + kVorlenConfigFile, new_door_config(site),
+                     WriteMode::Truncate);
+    write_whole_file(
+        env.files, root + kClosedDoorText,
+        "No database door is open.\r\n"
+        "Enter DOOR I to see the databases, or DOOR GOTO name to open one.\r\n",
+        WriteMode::Truncate);
+    write_whole_file(env.files, root + kSiteDoorDir + kDoorHelpFile, door_help(site),
+                     WriteMode::Truncate);
+    write_whole_file(env.files, root + kSiteDoorDir + kDoorTrailerFile,
+                     "73 de " + site + "\r\n", WriteMode::Truncate);
+    write_whole_file(env.files, root + kSharedSettingsFile, new_shared_settings(),
+                     WriteMode::Truncate);
     return exit_status::ok;
 }
 

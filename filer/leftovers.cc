@@ -19,7 +19,7 @@ void remove_own_leftovers(Env& env, const std::string& dir,
         auto target = replaced_by_temporary(entry.name);
         if (!target || !targets.count(upper(*target)))
             continue;
-        std::string path = *real == "." ? entry.name : *real + "/" + entry.name;
+        std::string path = in_directory(*real, entry.name);
         FileInfo info;
         if (env.files.disk().stat(path, info, Links::NoFollow) != 0 ||
             info.kind != FileKind::Regular)

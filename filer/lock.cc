@@ -12,24 +12,39 @@ namespace {
 
 constexpr unsigned kLockFileMode = 0644;
 
+// What the run that holds the lock is doing, as a run that gave up waiting
+// tells it. A configuration change is told as a database's: create and
+// remove-database each change one database.
+const char* what_is_changing(Guarded guarded) {
+    switch (guarded) {
+        case Guarded::Database:
+        case Guarded::Configuration:
+            return "this database";
+        case Guarded::WaitingTexts:
+            return "the waiting texts";
+    }
+    return "this database";
+}
+
 }  // namespace
 
 std::string FileLock::acquire(FileSystem& files, const std::string& path,
-                              const std::string& shown, double wait_seconds) {
+                              const std::string& shown, double wait_seconds,
+                              Guarded guarded) {
     return take(files.take_lock(path, LockWait::up_to(wait_seconds), Links::NoFollow,
                                 kLockFileMode),
-                shown, wait_seconds);
+                shown, wait_seconds, guarded);
 }
 
 std::string FileLock::acquire_exactly(Disk& disk, const std::string& path,
                                       const std::string& shown, double wait_seconds) {
     return take(
         disk.lock(path, LockWait::up_to(wait_seconds), Links::NoFollow, kLockFileMode),
-        shown, wait_seconds);
+        shown, wait_seconds, Guarded::Database);
 }
 
-std::string FileLock::take(TakenLock taken, const std::string& shown,
-                           double wait_seconds) {
+std::string FileLock::take(TakenLock taken, const std::string& shown, double wait_seconds,
+                           Guarded guarded) {
     if (taken) {
         taken_ = std::move(taken);
         return "";
@@ -45,8 +60,8 @@ std::string FileLock::take(TakenLock taken, const std::string& shown,
         return "cannot lock " + shown + ": " + std::strerror(taken.error);
     std::ostringstream waited;
     waited << wait_seconds << (wait_seconds == 1 ? " second" : " seconds");
-    return "another dbfile run is changing this database (it holds " + shown +
-           "); gave up after waiting " + waited.str() +
+    return std::string("another dbfile run is changing ") + what_is_changing(guarded) +
+           " (it holds " + shown + "); gave up after waiting " + waited.str() +
            "; try again when it has finished, or give --wait SECONDS";
 }
 

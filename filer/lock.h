@@ -27,6 +27,11 @@ namespace quelvan::filer {
 // How long a run waits for another run's lock before it gives up.
 constexpr double kDefaultLockWait = 10.0;
 
+// What a lock keeps to one run at a time, which a run that gives up
+// waiting for it names: a database (NAME.LCK), the configuration files
+// (QUELVAN.CFG.LCK) or the texts that wait in pending/ (PENDING.LCK).
+enum class Guarded { Database, Configuration, WaitingTexts };
+
 class FileLock {
   public:
     bool held() const { return taken_.lock != nullptr; }
@@ -35,7 +40,8 @@ class FileLock {
     // system's name rule, waiting at most `wait_seconds`. Returns "" when
     // held, or why not, naming `shown` (the path as the sysop knows it).
     std::string acquire(FileSystem& files, const std::string& path,
-                        const std::string& shown, double wait_seconds);
+                        const std::string& shown, double wait_seconds,
+                        Guarded guarded = Guarded::Database);
 
     // The same on `path` exactly as written, for a directory made exactly
     // as the sysop typed it (dbfile create).
@@ -43,7 +49,8 @@ class FileLock {
                                 const std::string& shown, double wait_seconds);
 
   private:
-    std::string take(TakenLock taken, const std::string& shown, double wait_seconds);
+    std::string take(TakenLock taken, const std::string& shown, double wait_seconds,
+                     Guarded guarded);
 
     TakenLock taken_;
 };

@@ -40,11 +40,6 @@ bool holds(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-// Control characters as blanks, blanks around taken away.
-std::string printable(std::string_view text) {
-    return std::string(trim(controls_as_blanks(text)));
-}
-
 // A call sign as FBB gives it, without the SSID and a BBS after "@".
 std::string bare_call(std::string call) {
     call = call.substr(0, call.find('@'));
@@ -80,7 +75,7 @@ std::string database_list(const std::vector<std::string>& databases) {
 // names it came to, else by its title's "NAME:" prefix.
 void find_database(const Message& message, const MailSettings& mail,
                    const std::vector<std::string>& databases, Intake& in) {
-    std::string title = printable(message.title);
+    std::string title = as_one_line(message.title);
     for (const auto& [database, names] : mail.database_names) {
         for (const auto& to : message.to) {
             if (holds(names, to)) {
@@ -110,7 +105,7 @@ void find_database(const Message& message, const MailSettings& mail,
 // cut to the subject field.
 void fit_subject(const Message& message, Intake& in) {
     if (in.subject.empty()) {
-        in.subject = printable(first_line_subject(message.text));
+        in.subject = as_one_line(first_line_subject(message.text));
         if (!in.subject.empty())
             in.notes.push_back("The subject was taken from the text's first line.");
     }
@@ -245,10 +240,7 @@ Filed file_text(Env& env, const std::string& database, const std::string& call,
         else
             filed.number = filing.numbers[0];
     } catch (const ExecutionError& failure) {
-        filed.problem =
-            cat(error_message(failure.number()), " (error ", failure.number(), ")");
-        if (!env.files.last_opened().empty())
-            filed.problem += " at " + env.files.real_path(env.files.last_opened());
+        filed.problem = failure_text_at(failure, env.files);
         filed.may_pass = true;
     }
     return filed;
@@ -399,15 +391,16 @@ std::string keep_waiting(Env& env, PendingText& text, double wait) {
     try {
         env.files.make_directories(formats::kPendingDir);
         FileLock lock;
-        std::string path = std::string(formats::kPendingDir) + formats::kPendingLockFile;
-        std::string problem = lock.acquire(env.files, path, path, wait);
+        const std::string path = formats::pending_lock_path();
+        std::string problem =
+            lock.acquire(env.files, path, path, wait, Guarded::WaitingTexts);
         if (!problem.empty())
             return problem;
         std::vector<int> numbers = formats::pending_numbers(env.files);
         text.number = numbers.empty() ? 1 : numbers.back() + 1;
         formats::write_pending(env.files, text);
     } catch (const ExecutionError& failure) {
-        return cat(error_message(failure.number()), " (error ", failure.number(), ")");
+        return failure_text(failure);
     }
     return "";
 }
@@ -431,7 +424,7 @@ Answer answer_for(const Message& message, const Intake& in) {
     answer.fbb = message.from_fbb;
     answer.to = in.answer_to;
     answer.from = in.server;
-    answer.title = message.title.empty() ? in.subject : printable(message.title);
+    answer.title = message.title.empty() ? in.subject : as_one_line(message.title);
     answer.message_id = message.message_id;
     return answer;
 }
@@ -455,7 +448,7 @@ Outcome take_message(const Message& message, std::size_t size,
                          " was not filed: " + in.refusal);
         answer.lines = {
             "Your message " +
-            quoted(printable(message.title.empty() ? "(no title)" : message.title)) +
+            quoted(as_one_line(message.title.empty() ? "(no title)" : message.title)) +
             " was not filed: " + in.refusal + "."};
         give_answer(env, settings, answer, from_address, true, outcome);
         outcome.status = exit_status::refused;
@@ -490,7 +483,7 @@ Outcome take_message(const Message& message, std::size_t size,
     text.server = in.server;
     text.database = in.database;
     text.subject = in.subject;
-    text.title = printable(message.title);
+    text.title = as_one_line(message.title);
     text.message_id = message.message_id;
     text.notes = {why_waiting};
     text.notes.insert(text.notes.end(), in.notes.begin(), in.notes.end());
@@ -534,9 +527,10 @@ bool pending_folder_exists(FileSystem& files) {
 // had.
 std::optional<PendingText> take_waiting(Env& env, int number, double wait,
                                         FileLock& lock) {
-    std::string path = std::string(formats::kPendingDir) + formats::kPendingLockFile;
+    const std::string path = formats::pending_lock_path();
     if (pending_folder_exists(env.files)) {
-        std::string problem = lock.acquire(env.files, path, path, wait);
+        std::string problem =
+            lock.acquire(env.files, path, path, wait, Guarded::WaitingTexts);
         if (!problem.empty()) {
             env.console.line("dbfile: " + problem);
             return std::nullopt;
@@ -584,8 +578,7 @@ Answer answer_to_waiting(const PendingText& text) {
 // or FBB only: the sysop's terminal is no way to the sender).
 void close_waiting(Env& env, const formats::SharedSettings& settings,
                    const PendingText& text, Answer answer, Outcome& outcome) {
-    env.files.remove(std::string(formats::kPendingDir) +
-                     formats::pending_file_name(text.number));
+    formats::remove_pending(env.files, text.number);
     if (answer.to.empty()) {
         env.console.line(
             "dbfile: its sender is not answered (the message was an "
@@ -660,9 +653,8 @@ int list_pending(const Args& args, Env& env) {
     for (int number : numbers) {
         std::optional<PendingText> text = formats::read_pending(env.files, number);
         if (!text) {
-            env.console.out(cat(number,
-                                "  (not a waiting text's file: ", formats::kPendingDir,
-                                formats::pending_file_name(number), ")\n"));
+            env.console.out(cat(number, "  (not a waiting text's file: ",
+                                formats::pending_file_path(number), ")\n"));
             continue;
         }
         std::string call = text->call;
@@ -724,7 +716,7 @@ int reject_pending(const Args& args, Env& env, const FilerHost& host) {
     std::optional<int> number = waiting_number(args.words[0], env);
     if (!number)
         return exit_status::usage;
-    std::string reason = printable(args.value("--reason"));
+    std::string reason = as_one_line(args.value("--reason"));
     if (reason.empty()) {
         env.console.line("dbfile: reject needs --reason TEXT, which the sender is told");
         return exit_status::usage;

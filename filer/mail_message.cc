@@ -41,14 +41,6 @@ std::string text_of(const std::vector<std::string_view>& lines, std::size_t from
     return text;
 }
 
-bool all_ascii(std::string_view bytes) {
-    for (unsigned char c : bytes) {
-        if (c >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 // `bytes` in `charset` converted to the code page; what it lacks becomes
 // "?". Nothing when iconv knows no such charset.
 std::optional<std::string> converted(std::string_view bytes, std::string charset,
@@ -69,14 +61,25 @@ std::optional<std::string> converted(std::string_view bytes, std::string charset
     }
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+// `text` with each "=" and two hexadecimal digits as the byte they stand
+// for, and, in a header word's Q encoding (`underscore_is_blank`), each "_"
+// as a blank; an "=" without two digits after it stays as it is.
+std::string decode_equals_hex(std::string_view text, bool underscore_is_blank) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        int high = 0, low = 0;
+        if (underscore_is_blank && text[i] == '_')
+            bytes += ' ';
+        else if (text[i] == '=' && i + 2 < text.size() &&
+                 (high = hex_value(text[i + 1])) >= 0 &&
+                 (low = hex_value(text[i + 2])) >= 0) {
+            bytes += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            bytes += text[i];
+        }
+    }
+    return bytes;
 }
 
 // One header or one part: its fields by lower-case name (the first of
@@ -290,17 +293,7 @@ std::string decode_quoted_printable(std::string_view text) {
         bool soft = !line.empty() && line.back() == '=';
         if (soft)
             line.remove_suffix(1);
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            int high = 0, low = 0;
-            if (line[i] == '=' && i + 2 < line.size() &&
-                (high = hex_value(line[i + 1])) >= 0 &&
-                (low = hex_value(line[i + 2])) >= 0) {
-                bytes += static_cast<char>(high * 16 + low);
-                i += 2;
-            } else {
-                bytes += line[i];
-            }
-        }
+        bytes += decode_equals_hex(line, false);
         if (!soft)
             bytes += "\r\n";
     }
@@ -330,24 +323,8 @@ std::string decode_header_words(std::string_view value, const std::string& code_
         charset = charset.substr(0, charset.find('*'));  // RFC 2231's language
         char encoding = static_cast<char>(std::toupper(value[q1 + 1]));
         std::string_view encoded = value.substr(q2 + 1, close - q2 - 1);
-        std::string bytes;
-        if (encoding == 'B') {
-            bytes = decode_base64(encoded);
-        } else {
-            for (std::size_t i = 0; i < encoded.size(); ++i) {
-                int high = 0, low = 0;
-                if (encoded[i] == '_')
-                    bytes += ' ';
-                else if (encoded[i] == '=' && i + 2 < encoded.size() &&
-                         (high = hex_value(encoded[i + 1])) >= 0 &&
-                         (low = hex_value(encoded[i + 2])) >= 0) {
-                    bytes += static_cast<char>(high * 16 + low);
-                    i += 2;
-                } else {
-                    bytes += encoded[i];
-                }
-            }
-        }
+        std::string bytes =
+            encoding == 'B' ? decode_base64(encoded) : decode_equals_hex(encoded, true);
         out += converted(bytes, charset, code_page).value_or("?");
         after_word = true;
         at = close + 2;

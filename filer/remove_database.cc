@@ -28,12 +28,6 @@ using namespace formats;
 
 namespace {
 
-void write_whole(FileSystem& files, const std::string& path, const std::string& bytes) {
-    auto out = files.open_output(path, WriteMode::Replace);
-    out->write(bytes);
-    out->close();
-}
-
 // What is left of the database in the site.
 struct Remains {
     std::string name;
@@ -78,8 +72,8 @@ int remove_database(const Args& args, Env& env) {
     }
     FileLock config_lock;
     const std::string lock_file = config_lock_file_name();
-    if (std::string problem =
-            config_lock.acquire(env.files, lock_file, lock_file, args.wait);
+    if (std::string problem = config_lock.acquire(env.files, lock_file, lock_file,
+                                                  args.wait, Guarded::Configuration);
         !problem.empty())
         return refuse_change(env, {problem});
 
@@ -107,7 +101,7 @@ int remove_database(const Args& args, Env& env) {
     Database db{upper(plain_prefix(left.dir)), left.name};
     if (left.real_dir) {
         std::string bare = database_lock_file_name(left.name);
-        std::string path = (*left.real_dir == "." ? "" : *left.real_dir + "/") + bare;
+        std::string path = in_directory(*left.real_dir, bare);
         if (std::string problem =
                 db_lock.acquire(env.files, path, env.files.real_path(path), args.wait);
             !problem.empty())
@@ -137,14 +131,16 @@ int remove_database(const Args& args, Env& env) {
     // The reverse of create's order: the door manager stops offering the
     // database before the server stops knowing it.
     if (left.entry) {
-        write_whole(env.files, kVorlenConfigFile,
-                    without_door_entry(left.door_bytes, left.name));
+        write_whole_file(env.files, kVorlenConfigFile,
+                         without_door_entry(left.door_bytes, left.name),
+                         WriteMode::Replace);
         env.console.line(cat("dbfile: took ", left.name, " out of ", kVorlenConfigFile,
                              " (line ", left.entry->line_no, ")"));
     }
     if (left.section) {
-        write_whole(env.files, kQuelvanConfigFile,
-                    without_server_section(left.server_bytes, left.name));
+        write_whole_file(env.files, kQuelvanConfigFile,
+                         without_server_section(left.server_bytes, left.name),
+                         WriteMode::Replace);
         env.console.line(cat("dbfile: took ", left.name, " out of ", kQuelvanConfigFile,
                              " (line ", left.section->line_no, ")"));
     }

@@ -12,6 +12,11 @@
 #include "filer/filer.h"
 #include "filer/options.h"
 
+namespace quelvan {
+class ExecutionError;
+class FileSystem;
+}  // namespace quelvan
+
 namespace quelvan::filer {
 
 // The parts written one after the other, as a stream would write them.
@@ -36,5 +41,11 @@ int remove_database(const Args& args, Env& env);
 // of its own and "nothing was changed"; returns the exit status of a
 // refusal.
 int refuse_change(Env& env, const std::vector<std::string>& problems);
+
+// A failure as dbfile tells it: "Disk full (error 61)"; and the same
+// followed by " at " and the path of the file opened last as it stands on
+// disk (not as the configuration spells it), when a file was opened.
+std::string failure_text(const ExecutionError& failure);
+std::string failure_text_at(const ExecutionError& failure, FileSystem& files);
 
 }  // namespace quelvan::filer

@@ -65,4 +65,15 @@ int make_directories_as_written(Disk& disk, const std::string& path) {
     return 0;
 }
 
+std::string in_directory(const std::string& dir, const std::string& name) {
+    return dir == "." ? name : dir + "/" + name;
+}
+
+void write_whole_file(FileSystem& files, const std::string& path,
+                      const std::string& bytes, WriteMode mode) {
+    auto out = files.open_output(path, mode);
+    out->write(bytes);
+    out->close();
+}
+
 }  // namespace quelvan::filer

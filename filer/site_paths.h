@@ -10,10 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace quelvan {
-class Disk;
-class FileSystem;
-}  // namespace quelvan
+#include "common/files.h"
 
 namespace quelvan::filer {
 
@@ -32,5 +29,14 @@ std::optional<std::string> real_directory(FileSystem& files, std::string_view pr
 // `mkdir -p`. 0 when the directory is there afterwards, else the errno
 // value (ENOTDIR when what stands in the way is not a directory).
 int make_directories_as_written(Disk& disk, const std::string& path);
+
+// The path of `name` in the directory `dir` as real_directory gives it:
+// the bare name in "." (the site directory), else "dir/name".
+std::string in_directory(const std::string& dir, const std::string& name);
+
+// Writes `bytes` as the whole file `path`, opened by `mode` (Replace when
+// nothing may see a half-written file). Throws ExecutionError.
+void write_whole_file(FileSystem& files, const std::string& path,
+                      const std::string& bytes, WriteMode mode);
 
 }  // namespace quelvan::filer

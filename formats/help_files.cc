@@ -14,4 +14,8 @@ std::string database_trailer_file(std::string_view database) {
     return std::string(kDatabaseTextPrefix) + std::string(database) + ".TRL";
 }
 
+bool is_database_text_name(std::string_view bare) {
+    return bare.substr(0, kDatabaseTextPrefix.size()) == kDatabaseTextPrefix;
+}
+
 }  // namespace quelvan::formats

@@ -15,6 +15,10 @@ std::string database_help_file(std::string_view database);
 // the server creates it empty when it is missing.
 std::string database_trailer_file(std::string_view database);
 
+// Whether the bare name `bare` is of the databases' help and trailer
+// family: it starts as database_help_file and database_trailer_file do.
+bool is_database_text_name(std::string_view bare);
+
 // The door manager's help text (DOOR ? and DOOR HELP).
 inline constexpr const char* kDoorHelpFile = "VORLEN.REP";
 // The door help's trailer; the door manager creates it empty when missing.

@@ -8,6 +8,8 @@ namespace quelvan::formats {
 
 namespace {
 
+constexpr std::string_view kNewestFilePrefix = "LAST";
+
 bool all_digits(std::string_view text) {
     if (text.empty())
         return false;
@@ -21,7 +23,13 @@ bool all_digits(std::string_view text) {
 }  // namespace
 
 std::string newest_file_name(std::string_view database) {
-    return "LAST" + std::string(database);
+    return std::string(kNewestFilePrefix) + std::string(database);
+}
+
+std::optional<std::string> newest_file_database(std::string_view bare) {
+    if (bare.substr(0, kNewestFilePrefix.size()) != kNewestFilePrefix)
+        return std::nullopt;
+    return std::string(bare.substr(kNewestFilePrefix.size()));
 }
 
 float newest_position(std::string_view first_line) {

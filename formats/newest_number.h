@@ -13,6 +13,14 @@ namespace quelvan::formats {
 // "LAST" + database name.
 std::string newest_file_name(std::string_view database);
 
+// The DOS pattern that finds every newest-number file of a folder.
+inline constexpr const char* kNewestFilePattern = "LAST*";
+
+// The database whose newest-number file the bare name `bare` would be
+// ("LASTTECH" is TECH's), or nothing when it does not start as one does.
+// The name is not checked as a database name.
+std::optional<std::string> newest_file_database(std::string_view bare);
+
 // Two readings of the first line, each for its reader:
 //
 // The listings take any text, as the server always has: the position is

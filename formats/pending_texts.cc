@@ -13,11 +13,6 @@ namespace {
 
 constexpr const char* kSuffix = ".MSG";
 
-// A header value on one line: control characters become blanks.
-std::string one_line(std::string_view value) {
-    return std::string(trim(controls_as_blanks(value)));
-}
-
 bool all_digits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(),
                                         [](char c) { return c >= '0' && c <= '9'; });
@@ -49,7 +44,7 @@ std::string pending_bytes(const PendingText& text) {
     std::string bytes;
     auto header = [&](const char* key, std::string_view value) {
         if (!value.empty())
-            bytes += std::string(key) + ": " + one_line(value) + "\n";
+            bytes += std::string(key) + ": " + as_one_line(value) + "\n";
     };
     header("Number", std::to_string(text.number));
     header("Time", text.time);
@@ -115,6 +110,14 @@ std::optional<PendingText> parse_pending(std::string_view bytes) {
     return text;
 }
 
+std::string pending_file_path(int number) {
+    return std::string(kPendingDir) + pending_file_name(number);
+}
+
+std::string pending_lock_path() {
+    return std::string(kPendingDir) + kPendingLockFile;
+}
+
 std::vector<int> pending_numbers(FileSystem& files) {
     std::vector<int> numbers;
     for (const auto& bare : files.find(kPendingDir, "*" + std::string(kSuffix))) {
@@ -130,7 +133,7 @@ std::optional<PendingText> read_pending(FileSystem& files, int number) {
     if (!files.exists(kPendingDir, bare))
         return std::nullopt;
     std::optional<PendingText> text =
-        parse_pending(files.read_bytes(std::string(kPendingDir) + bare));
+        parse_pending(files.read_bytes(pending_file_path(number)));
     if (text && text->number != number)
         return std::nullopt;
     return text;
@@ -138,10 +141,13 @@ std::optional<PendingText> read_pending(FileSystem& files, int number) {
 
 void write_pending(FileSystem& files, const PendingText& text) {
     files.make_directories(kPendingDir);
-    auto out = files.open_output(
-        std::string(kPendingDir) + pending_file_name(text.number), WriteMode::Replace);
+    auto out = files.open_output(pending_file_path(text.number), WriteMode::Replace);
     out->write(pending_bytes(text));
     out->close();
+}
+
+void remove_pending(FileSystem& files, int number) {
+    files.remove(pending_file_path(number));
 }
 
 std::string pending_time(const LocalTime& time) {

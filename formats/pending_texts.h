@@ -69,6 +69,11 @@ std::string pending_file_name(int number);
 // other name.
 std::optional<int> pending_file_number(std::string_view bare);
 
+// The path, from the site directory, of the waiting file numbered
+// `number` ("pending/00003.MSG"), and of the waiting texts' lock.
+std::string pending_file_path(int number);
+std::string pending_lock_path();
+
 // The file's bytes, and the file read back. parse_pending gives nothing
 // for bytes that are no waiting file (no empty line after the headers, no
 // number).
@@ -85,6 +90,9 @@ std::optional<PendingText> read_pending(FileSystem& files, int number);
 // Writes `text` as its number's file, safely (WriteMode::Replace), making
 // the folder when it is missing. Throws ExecutionError.
 void write_pending(FileSystem& files, const PendingText& text);
+
+// Removes the waiting file numbered `number`. Throws ExecutionError.
+void remove_pending(FileSystem& files, int number);
 
 // The Time header of a text that came at `time`.
 std::string pending_time(const LocalTime& time);

@@ -120,5 +120,25 @@ TEST(Text, ControlsAsBlanks) {
     EXPECT_EQ(controls_as_blanks(""), "");
 }
 
+TEST(Text, AsOneLine) {
+    EXPECT_EQ(as_one_line("  Dipole\r\nfor 40 m\t "), "Dipole  for 40 m");
+    EXPECT_EQ(as_one_line("\r\n"), "");
+}
+
+TEST(Text, AllAscii) {
+    EXPECT_TRUE(all_ascii(""));
+    EXPECT_TRUE(all_ascii(std::string("a\x7f\0z", 4)));
+    EXPECT_FALSE(all_ascii("caf\x82"));
+    EXPECT_FALSE(all_ascii("\xff"));
+}
+
+TEST(Text, HexValue) {
+    const std::pair<char, int> cases[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'A', 10},
+                                          {'f', 15}, {'F', 15}, {'g', -1}, {'G', -1},
+                                          {'/', -1}, {':', -1}, {'@', -1}, {'`', -1}};
+    for (auto [c, value] : cases)
+        EXPECT_EQ(hex_value(c), value) << c;
+}
+
 }  // namespace
 }  // namespace quelvan

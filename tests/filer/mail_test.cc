@@ -102,6 +102,30 @@ TEST(MailFromFbb, AStrangersTextWaitsUntilTheSysopAcceptsIt) {
     EXPECT_EQ(site.dbfile({"doctor"}).out, "dbfile doctor: no faults found\n");
 }
 
+// Another run that holds the waiting texts' lock is named as such; the
+// text stays waiting, and no answer goes out.
+TEST(MailFromFbb, ARunThatCannotGetTheWaitingTextsLockSaysSo) {
+    MailSite site;
+    ASSERT_EQ(site.fbb("N0XYZ", "TECH: Rain today", {"Heavy rain."}).status, 0);
+    site.imported();
+    site.disk().locked.insert("site/pending/PENDING.LCK");
+    auto before = site.snapshot();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"accept", "1"},
+          std::vector<std::string>{"reject", "1", "--reason", "no"}}) {
+        SCOPED_TRACE(args[0]);
+        RunResult run = site.dbfile(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err,
+                  "dbfile: another dbfile run is changing the waiting texts (it holds "
+                  "pending/PENDING.LCK); gave up after waiting 10 seconds; try again "
+                  "when it has finished, or give --wait SECONDS\n");
+        EXPECT_EQ(site.snapshot(), before);
+        EXPECT_EQ(site.imported(), "");
+    }
+}
+
 TEST(MailFromFbb, TheSysopFilesAWaitingTextElsewhereOrDropsItWithAReason) {
     MailSite site;
     ASSERT_EQ(site.fbb("N0XYZ", "TECH: Rain today", {"Heavy rain."}).status, 0);

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/help_files.h"
+#include "formats/newest_number.h"
+
 namespace quelvan::formats {
 namespace {
 
@@ -268,6 +271,21 @@ TEST(SiteFiles, RoffTextOfTheFontMacros) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(roff_text(c.line), c.text) << c.line;
+}
+
+// The site's name rules read back: a found name tells which database it
+// belongs to, exactly as the names are made.
+TEST(SiteFiles, NamesOfDatabaseFilesAreReadBackAsTheyAreMade) {
+    EXPECT_EQ(newest_file_database(newest_file_name("TECH")), "TECH");
+    EXPECT_EQ(newest_file_database("LAST"), "");
+    for (const char* other : {"LAS", "XLASTTECH", "KESOTECH.REP", ""})
+        EXPECT_EQ(newest_file_database(other), std::nullopt) << other;
+
+    EXPECT_TRUE(is_database_text_name(database_help_file("TECH")));
+    EXPECT_TRUE(is_database_text_name(database_trailer_file("TECH")));
+    for (const char* other :
+         {"KES", "XKESOTECH.REP", kDoorHelpFile, kDoorTrailerFile, kClosedDoorText, ""})
+        EXPECT_FALSE(is_database_text_name(other)) << other;
 }
 
 }  // namespace
